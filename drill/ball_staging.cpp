@@ -1,0 +1,35 @@
+// Putting the ball up the field before a shot, and finding it in the goal.
+#include "drill_math.h"
+#include "engine.h"
+
+namespace {
+inline constexpr std::int32_t kStageHalfWidth = 892;
+inline constexpr float kStageY = -1900.0f;
+inline constexpr float kStageHeightSpan = 321.0f;
+inline constexpr float kGoalLineY = -5120.0f;
+}  // namespace
+
+void VandrelEngine::stageBall(BallWrapper ball) {
+    const std::int32_t x = drill::randomInt(-kStageHalfWidth, kStageHalfWidth);
+    const float r = ball.GetRadius();
+    const std::int32_t z = drill::randomInt(drill::truncToInt(r), drill::truncToInt(r + kStageHeightSpan));
+    ballStagePosition = {static_cast<float>(x), kStageY, static_cast<float>(z)};
+    ball.SetLocation(ballStagePosition);
+    ball.SetVelocity(Vector{});
+    ball.SetAngularVelocity(Vector{}, false);
+    ball.Stop();
+}
+
+void VandrelEngine::checkGoal(BallWrapper ball) {
+    const Vector location = ball.GetLocation();
+    const float r = ball.GetRadius();
+    if (location.Y + r < kGoalLineY) {
+        ball.DoExplode();
+        phase = 1;
+        if (!shotResolved) {
+            shotResolved = true;
+            attempts += 1;
+            goalsConceded += 1;
+        }
+    }
+}

@@ -1,0 +1,77 @@
+// Construction, settings and the start and end of a run.
+#include "engine.h"
+
+#include <fmt/format.h>
+
+#include "drill_math.h"
+#include "log_line.h"
+
+VandrelEngine::VandrelEngine(std::shared_ptr<CVarManagerWrapper> cvarManager, std::shared_ptr<GameWrapper> game)
+    : gameWrapper(std::move(game)) {
+    registerCvars(std::move(cvarManager));
+}
+
+void VandrelEngine::registerCvars(std::shared_ptr<CVarManagerWrapper> cvarManager) {
+    CVarWrapper controls = cvarManager->registerCvar(
+        "disableControls", "1", "Set to 1 to disable car controls prior to the shot", true, false, 0, false, 0, true);
+    controls.addOnValueChanged([this](std::string, CVarWrapper cvar) { disableControls = cvar.getBoolValue(); });
+
+    CVarWrapper movement = cvarManager->registerCvar(
+        "preShotMovement", "1", "Set to 1 to turn on pre shot movement", true, false, 0, false, 0, true);
+    movement.addOnValueChanged([this](std::string, CVarWrapper cvar) { preShotMovement = cvar.getBoolValue(); });
+
+    CVarWrapper difficulty = cvarManager->registerCvar(
+        "vandrel_difficulty", "400.0",
+        "Higher numbers make the drill harder by increasing the average speed of the shots", true, false, 0, false,
+        0, true);
+    difficulty.addOnValueChanged(
+        [this](std::string oldValue, CVarWrapper cvar) { onDifficultyChanged(std::move(oldValue), cvar); });
+
+    CVarWrapper spawns = cvarManager->registerCvar(
+        "enable_random_spawns", "0", "Set to 1 to enable multiple different spawn locations for the car", true, false,
+        0, false, 0, true);
+    spawns.addOnValueChanged([this](std::string, CVarWrapper cvar) { randomSpawns = cvar.getBoolValue(); });
+}
+
+void VandrelEngine::onDifficultyChanged(std::string, CVarWrapper cvar) {
+    difficultyFactor = drill::difficultyFactorFor(cvar.getFloatValue());
+    logLine("Difficulty: " + fmt::format("{:f}", static_cast<double>(difficultyFactor)));
+}
+
+void VandrelEngine::startDrill() {
+    logLine("******Starting vandrel*******");
+    phase = 2;
+    running = true;
+    attempts = 0;
+    saves = 0;
+    goalsConceded = 0;
+    score = 0;
+    // A second start must not stack a second set of handlers on the first:
+    // two tick handlers would run the shot cycle twice a frame.
+    if (hooksInstalled_) removeHooks();
+    installHooks();
+}
+
+void VandrelEngine::endDrill() {
+    if (running) {
+        running = false;
+        phase = 0;
+    }
+    removeHooks();
+}
+
+void VandrelEngine::installHooks() {
+    gameWrapper->HookEvent(kViewportTickFunction, [this](std::string) { onTick(); });
+    gameWrapper->HookEvent(kBallHitFunction, [this](std::string) { onBallHit(); });
+    gameWrapper->HookEvent(kInputOverrideFunction, [this](std::string eventName) { lockInput(std::move(eventName)); });
+    gameWrapper->RegisterDrawable([this](CanvasWrapper canvas) { drawHud(canvas); });
+    hooksInstalled_ = true;
+}
+
+void VandrelEngine::removeHooks() {
+    gameWrapper->UnhookEvent(kInputOverrideFunction);
+    gameWrapper->UnhookEvent(kViewportTickFunction);
+    gameWrapper->UnhookEvent(kBallHitFunction);
+    gameWrapper->UnregisterDrawables();
+    hooksInstalled_ = false;
+}

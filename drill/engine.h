@@ -1,0 +1,76 @@
+#pragma once
+
+// The drill: one object that holds every value of a run and is driven, frame
+// by frame, by the host callbacks it installs.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "shot_zone.h"
+#include "trovekmod/wrappers.h"
+
+// Names of the game functions a run hooks.
+inline constexpr const char* kViewportTickFunction = "Function Engine.GameViewportClient.Tick";
+inline constexpr const char* kBallHitFunction = "Function TAGame.Car_TA.OnHitBall";
+inline constexpr const char* kInputOverrideFunction = "Function TAGame.PlayerController_TA.EventOverrideInput";
+
+inline constexpr int kShotsPerRun = 50;
+
+class VandrelEngine {
+public:
+    VandrelEngine(std::shared_ptr<CVarManagerWrapper> cvarManager, std::shared_ptr<GameWrapper> game);
+
+    void startDrill();
+    void endDrill();
+    void registerCvars(std::shared_ptr<CVarManagerWrapper> cvarManager);
+
+    void onTick();
+    void onBallHit();
+    void resetCar();
+    void lockInput(std::string eventName);
+    void stageBall(BallWrapper ball);
+    void checkGoal(BallWrapper ball);
+    void drawHud(CanvasWrapper canvas);
+
+    void onDifficultyChanged(std::string oldValue, CVarWrapper cvar);
+
+    // Fields, in the order of the run's record.
+    bool shotResolved = false;
+    std::int32_t attempts = 0;
+    std::int32_t saves = 0;
+    std::int32_t goalsConceded = 0;
+    std::int32_t score = 0;
+    std::int32_t phase = 0;
+    std::shared_ptr<GameWrapper> gameWrapper;
+    std::int32_t shotSpeed = 0;
+    Vector shotTarget{};
+    Vector shotOrigin{};
+    ShotZone currentZone = shotZones[0];
+    Vector ballStagePosition{};
+    Vector carSpawnLocation{};
+    Rotator carSpawnRotation{};
+    bool preShotMovement = true;
+    bool randomSpawns = false;
+    double carReadyAt = 0.0;
+    double fireAt = 0.0;
+    double resultHoldUntil = -1.0;
+    bool running = false;
+    double nextMoveAt = -1.0;
+    bool controlsLocked = false;
+    bool holdCarInGoal = false;
+    bool disableControls = true;
+    bool ballTouched = false;
+    float difficultyFactor = 0.6f;
+
+private:
+    void installHooks();
+    void removeHooks();
+    void placeCar(CarWrapper& car);
+    void clampCarToGoalArea(CarWrapper& car);
+    void finishCarReadyWait(ServerWrapper& server, CarWrapper& car);
+    void planShot(ServerWrapper& server, CarWrapper& car);
+    void fireShot(ServerWrapper& server, BallWrapper& ball);
+
+    bool hooksInstalled_ = false;
+};

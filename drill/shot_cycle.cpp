@@ -1,0 +1,123 @@
+// The run's clock: one step of the shot cycle per frame.
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "clock.h"
+#include "drill_math.h"
+#include "engine.h"
+#include "log_line.h"
+
+namespace {
+
+inline constexpr double kPreShotMoveMs = 200.0;
+inline constexpr double kResultHoldMs = 250.0;
+inline constexpr double kPauseAfterSaveMs = 500.0;
+inline constexpr float kPointsNumerator = 10.0f;
+
+// A ball the cycle can work with: present, with a radius and a location that
+// are numbers. A host ball that is not is treated as absent for the tick.
+bool usableBall(BallWrapper& ball) {
+    if (!ball) return false;
+    const float radius = ball.GetRadius();
+    if (!std::isfinite(radius) || radius < 0.0f) return false;
+    return drill::isFinite(ball.GetLocation());
+}
+
+}  // namespace
+
+void VandrelEngine::onBallHit() { ballTouched = true; }
+
+void VandrelEngine::onTick() {
+    if (!running) return;
+    ServerWrapper server = gameWrapper->GetGameEventAsServer();
+    if (!server) return;
+    BallWrapper ball = server.GetBall();
+    CarWrapper car = server.GetCars().Get(0);
+    const double now = drill::nowMs();
+
+    clampCarToGoalArea(car);
+
+    switch (phase) {
+        case 1:
+            if (now > nextMoveAt) phase = 2;
+            break;
+        case 2:
+            if (attempts >= kShotsPerRun) {
+                running = false;
+                phase = 0;
+            } else {
+                controlsLocked = true;
+                holdCarInGoal = true;
+                resetCar();
+            }
+            break;
+        case 3:
+            if (now > carReadyAt) finishCarReadyWait(server, car);
+            break;
+        case 4:
+            if (!usableBall(ball) || !car) break;
+            if (now >= fireAt) {
+                controlsLocked = false;
+                fireShot(server, ball);
+                phase = 5;
+            } else if (preShotMovement && now > nextMoveAt) {
+                nextMoveAt = now + kPreShotMoveMs;
+                stageBall(ball);
+            }
+            break;
+        case 5:
+            if (!usableBall(ball)) break;
+            holdCarInGoal = false;
+            if (ballTouched) {
+                phase = 6;
+                resultHoldUntil = now + kResultHoldMs;
+            }
+            checkGoal(ball);
+            break;
+        case 6:
+            if (usableBall(ball)) checkGoal(ball);
+            if (now > resultHoldUntil) {
+                nextMoveAt = now + kPauseAfterSaveMs;
+                phase = 1;
+                if (!shotResolved) {
+                    shotResolved = true;
+                    attempts += 1;
+                    saves += 1;
+                    score += drill::truncToInt(kPointsNumerator / currentZone.weight);
+                }
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void VandrelEngine::finishCarReadyWait(ServerWrapper& server, CarWrapper& car) {
+    // Without a car there is nothing to place or to measure the shot from:
+    // the wait goes on until the car is back.
+    if (!car) return;
+    if (!disableControls) controlsLocked = false;
+    server.ResetBalls();
+    BallWrapper staged = server.GetBall();
+    if (!usableBall(staged)) return;
+    stageBall(staged);
+    placeCar(car);
+    planShot(server, car);
+    logLine("SPEED == " + std::to_string(shotSpeed));
+    phase = 4;
+}
+
+void VandrelEngine::planShot(ServerWrapper& server, CarWrapper& car) {
+    BallWrapper ball = server.GetBall();
+    const auto row = static_cast<std::size_t>(std::rand()) % shotZones.size();
+    shotTarget = shotZones[row].pickTarget(ball);
+    shotOrigin = ballStagePosition;
+    currentZone = shotZones[row];
+    shotSpeed = drill::shotSpeed(shotOrigin, shotTarget, car.GetLocation().Z, difficultyFactor);
+}
+
+void VandrelEngine::fireShot(ServerWrapper& server, BallWrapper& ball) {
+    const Vector velocity = server.GenerateShot(ballStagePosition, shotTarget, static_cast<float>(shotSpeed));
+    ball.SetVelocity(velocity);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+// Opens a plugin library the way a host does: reads its exported record,
+// checks it, creates the plugin object, hands it the two host handles and
+// calls onLoad. Destruction (or unload()) reverses it.
+
+#include <stdexcept>
+#include <string>
+
+#include "host/host.h"
+#include "trovekmod/plugin.h"
+
+namespace host {
+
+class LoadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct LoadOptions {
+    // Makes the plugin read the host's simulated clock instead of the system
+    // clock, when the plugin offers the clock seam.
+    bool simulatedClock = true;
+};
+
+class LoadedPlugin {
+public:
+    LoadedPlugin(Host& host, const std::string& path, LoadOptions options = {});
+    ~LoadedPlugin();
+    LoadedPlugin(const LoadedPlugin&) = delete;
+    LoadedPlugin& operator=(const LoadedPlugin&) = delete;
+
+    void unload();
+    bool loaded() const { return library_ != nullptr; }
+
+    const PluginDescriptor& descriptor() const { return *descriptor_; }
+    TrovekMod::Plugin::TrovekModPlugin* plugin() const { return share_.get(); }
+    TrovekMod::Plugin::PluginSettingsWindow* settingsWindow() const;
+    void* symbol(const char* name) const;
+    // How many hooks and drawables the plugin left registered at its unload.
+    int leftoverAtUnload() const { return leftoverAtUnload_; }
+
+private:
+    Host& host_;
+    void* library_ = nullptr;
+    const PluginDescriptor* descriptor_ = nullptr;
+    DeleteMeFunction deleteMe_ = nullptr;
+    PluginHandle share_;
+    int leftoverAtUnload_ = 0;
+};
+
+// Name of the optional export through which a host installs its clock.
+inline constexpr const char* kClockSeamSymbol = "vandrelUseClock";
+using ClockSeamFunction = void (*)(double (*now)(void*), void* context);
+
+}  // namespace host

@@ -1,0 +1,90 @@
+#include "host/console_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace host {
+
+std::vector<std::vector<std::string>> splitCommands(const std::string& line) {
+    std::vector<std::vector<std::string>> commands(1);
+    std::string word;
+    bool inWord = false;
+    bool quoted = false;
+    auto endWord = [&] {
+        if (inWord) commands.back().push_back(word);
+        word.clear();
+        inWord = false;
+    };
+    for (char c : line) {
+        if (quoted) {
+            if (c == '"') quoted = false;
+            else word += c;
+        } else if (c == '"') {
+            quoted = true;
+            inWord = true;
+        } else if (c == ';') {
+            endWord();
+            commands.emplace_back();
+        } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            endWord();
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    endWord();
+    std::erase_if(commands, [](const auto& words) { return words.empty(); });
+    return commands;
+}
+
+std::optional<double> parseDecimal(const std::string& text) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    auto digits = [&] {
+        std::size_t start = i;
+        while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
+        return i - start;
+    };
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t whole = digits();
+    std::size_t fraction = 0;
+    if (i < n && text[i] == '.') {
+        ++i;
+        fraction = digits();
+    }
+    if (whole + fraction == 0) return std::nullopt;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+        if (digits() == 0) return std::nullopt;
+    }
+    if (i != n) return std::nullopt;
+
+    // from_chars takes no leading '+'.
+    const char* first = text.data() + (text[0] == '+' ? 1 : 0);
+    double value = 0.0;
+    auto [end, error] = std::from_chars(first, text.data() + n, value);
+    // Too large or too small for a double is no usable number either.
+    if (error != std::errc{} || end != text.data() + n || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+double numericValue(const std::string& text) {
+    return parseDecimal(text).value_or(0.0);
+}
+
+int intValue(const std::string& text) {
+    double v = std::trunc(numericValue(text));
+    if (v >= 2147483647.0) return std::numeric_limits<int>::max();
+    if (v <= -2147483648.0) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+
+std::string quoteForMessage(const std::string& text) {
+    constexpr std::size_t kShown = 40;
+    if (text.size() <= kShown) return "\"" + text + "\"";
+    return "\"" + text.substr(0, kShown) + "...\" (" + std::to_string(text.size()) + " characters)";
+}
+
+}  // namespace host

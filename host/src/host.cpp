@@ -1,0 +1,302 @@
+#include "host/host.h"
+
+#include <cfloat>
+#include <cmath>
+#include <exception>
+
+#include "host/console_text.h"
+
+namespace host {
+
+namespace {
+Host* currentHost = nullptr;
+}
+
+Host* currentHostForEmptyHandles() { return currentHost; }
+
+Host::Host() {
+    for (auto* header : {&gameObject_.header, &cvarManagerObject_.header, &server_.header, &carList_.header,
+                         &controller_.header, &canvas_.header, &world_.ball.header}) {
+        header->host = this;
+    }
+    gameObject_.header.kind = ObjectKind::Game;
+    cvarManagerObject_.header.kind = ObjectKind::CvarManager;
+    server_.header.kind = ObjectKind::Server;
+    carList_.header.kind = ObjectKind::CarList;
+    controller_.header.kind = ObjectKind::Controller;
+    canvas_.header.kind = ObjectKind::Canvas;
+    world_.ball.header.kind = ObjectKind::Ball;
+    for (auto& car : world_.cars) car.header = {this, ObjectKind::Car};
+    world_.playerCar().location = {0.0f, -5560.0f, 17.0f};
+    game_ = std::make_shared<GameWrapper>(addressOf(&gameObject_));
+    cvarManager_ = std::make_shared<CVarManagerWrapper>(addressOf(&cvarManagerObject_));
+    currentHost = this;
+}
+
+Host::~Host() {
+    if (currentHost == this) currentHost = nullptr;
+}
+
+// ---------------------------------------------------------------- console
+
+void Host::log(std::string text) {
+    if (consoleEcho_) consoleEcho_(text);
+    consoleLog_.push_back(std::move(text));
+}
+
+Cvar* Host::findCvar(const std::string& name) {
+    auto it = cvars_.find(name);
+    return it == cvars_.end() ? nullptr : it->second.get();
+}
+
+Cvar& Host::registerCvar(const std::string& name, const std::string& defaultValue, const std::string& description) {
+    if (Cvar* existing = findCvar(name)) return *existing;
+    auto cvar = std::make_unique<Cvar>();
+    cvar->header = {this, ObjectKind::Cvar};
+    cvar->name = name;
+    cvar->defaultValue = defaultValue;
+    cvar->description = description;
+    cvar->value = defaultValue;
+    cvar->numeric = parseDecimal(defaultValue).has_value();
+    Cvar& ref = *cvar;
+    cvars_.emplace(name, std::move(cvar));
+    cvarOrder_.push_back(name);
+    return ref;
+}
+
+std::vector<std::string> Host::cvarNames() const { return cvarOrder_; }
+
+Host::SetResult Host::setCvar(Cvar& cvar, const std::string& text) {
+    if (cvar.numeric) {
+        auto number = parseDecimal(text);
+        if (!number) {
+            log(cvar.name + ": " + quoteForMessage(text) + " is not a number; the value stays " +
+                quoteForMessage(cvar.value));
+            return SetResult::Rejected;
+        }
+        if (std::fabs(*number) > FLT_MAX) {
+            log(cvar.name + ": " + quoteForMessage(text) + " is out of range; the value stays " +
+                quoteForMessage(cvar.value));
+            return SetResult::Rejected;
+        }
+        if (parseDecimal(cvar.value) == number) return SetResult::Unchanged;
+    } else if (cvar.value == text) {
+        return SetResult::Unchanged;
+    }
+    std::string old = cvar.value;
+    cvar.value = text;
+    callPlugin("cvar_changed", {cvar.name, cvar.value}, [&] {
+        // A callback may register further callbacks; run those present now.
+        const std::size_t count = cvar.callbacks.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            auto callback = cvar.callbacks[i];
+            callback(old, CVarWrapper(addressOf(&cvar)));
+        }
+    });
+    return SetResult::Changed;
+}
+
+void Host::registerNotifier(Notifier notifier) {
+    for (auto& existing : notifiers_) {
+        if (existing.name == notifier.name) {
+            existing = std::move(notifier);
+            return;
+        }
+    }
+    notifiers_.push_back(std::move(notifier));
+}
+
+void Host::execute(const std::string& line) {
+    for (auto& words : splitCommands(line)) {
+        const std::string& name = words.front();
+        bool handled = false;
+        for (std::size_t i = 0; i < notifiers_.size(); ++i) {
+            if (notifiers_[i].name != name) continue;
+            std::vector<Value> args(words.begin(), words.end());
+            auto callback = notifiers_[i].callback;
+            callPlugin("notifier", std::move(args), [&] { callback(words); });
+            handled = true;
+            break;
+        }
+        if (handled) continue;
+        if (Cvar* cvar = findCvar(name)) {
+            if (words.size() == 1) {
+                log(name + " = " + quoteForMessage(cvar->value));
+            } else if (words.size() > 2) {
+                log(name + ": takes one value, got " + std::to_string(words.size() - 1) +
+                    "; quote a value that has blanks");
+            } else {
+                setCvar(*cvar, words[1]);
+            }
+            continue;
+        }
+        log("Unknown command: " + quoteForMessage(name));
+    }
+}
+
+// ---------------------------------------------------- hooks and drawables
+
+void Host::hookEvent(const std::string& name, std::function<void(std::string)> handler) {
+    hooks_[name].push_back({std::move(handler), true});
+}
+
+void Host::unhookEvent(const std::string& name) {
+    auto it = hooks_.find(name);
+    if (it == hooks_.end()) return;
+    for (auto& entry : it->second) entry.active = false;
+    if (firing_ == 0) compactHooks();
+}
+
+void Host::compactHooks() {
+    for (auto it = hooks_.begin(); it != hooks_.end();) {
+        std::erase_if(it->second, [](const HookEntry& e) { return !e.active; });
+        it = it->second.empty() ? hooks_.erase(it) : std::next(it);
+    }
+}
+
+void Host::fireHook(const std::string& name) {
+    auto it = hooks_.find(name);
+    if (it == hooks_.end()) return;
+    auto& list = it->second;
+    ++firing_;
+    // Index, not iterator: a handler may hook more functions and grow the list.
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!list[i].active) continue;
+        auto handler = list[i].handler;
+        callPlugin("hook", {name}, [&] { handler(name); });
+    }
+    if (--firing_ == 0) compactHooks();
+}
+
+int Host::hookCount(const std::string& name) const {
+    auto it = hooks_.find(name);
+    if (it == hooks_.end()) return 0;
+    int n = 0;
+    for (auto& entry : it->second) n += entry.active ? 1 : 0;
+    return n;
+}
+
+int Host::hookCount() const {
+    int n = 0;
+    for (auto& [name, list] : hooks_) n += hookCount(name);
+    return n;
+}
+
+void Host::registerDrawable(std::function<void(CanvasWrapper)> drawable) { drawables_.push_back(std::move(drawable)); }
+
+void Host::unregisterDrawables() { drawables_.clear(); }
+
+void Host::draw() {
+    canvas_.texts.clear();
+    canvas_.color = {};
+    canvas_.position = {};
+    // Copies: a drawable may unregister the drawables while it runs.
+    const auto drawables = drawables_;
+    for (const auto& drawable : drawables) {
+        callPlugin("drawable", {}, [&] { drawable(CanvasWrapper(addressOf(&canvas_))); });
+    }
+}
+
+void Host::enqueue(std::function<void(GameWrapper*)> fn) { executeQueue_.push_back(std::move(fn)); }
+
+void Host::runExecuteQueue() {
+    auto queue = std::move(executeQueue_);
+    executeQueue_.clear();
+    for (auto& fn : queue) {
+        callPlugin("execute", {}, [&] { fn(game_.get()); });
+    }
+}
+
+void Host::frame(const std::function<void()>& physics) {
+    world_.vehicleInput = world_.producedInput;
+    world_.inputOverridden = false;
+    fireHook(kInputHook);
+    if (physics) physics();
+    fireHook(kTickHook);
+    draw();
+    runExecuteQueue();
+}
+
+int Host::forgetPluginCallbacks() {
+    int left = hookCount() + drawableCount();
+    hooks_.clear();
+    drawables_.clear();
+    executeQueue_.clear();
+    notifiers_.clear();
+    for (auto& [name, cvar] : cvars_) cvar->callbacks.clear();
+    return left;
+}
+
+void Host::callPlugin(const char* kind, std::vector<Value> args, const std::function<void()>& call) {
+    if (journal_.enabled()) {
+        JournalEntry entry;
+        entry.t = nowMs_;
+        entry.fire = true;
+        entry.name = kind;
+        entry.args = std::move(args);
+        journal_.record(std::move(entry));
+    }
+    try {
+        call();
+    } catch (const std::exception& e) {
+        ++exceptionsCaught_;
+        log(std::string("host: a plugin callback (") + kind + ") threw: " + e.what());
+    } catch (...) {
+        ++exceptionsCaught_;
+        log(std::string("host: a plugin callback (") + kind + ") threw");
+    }
+}
+
+// ------------------------------------------------------------ journal
+
+void Host::recordOp(const char* op, std::string obj, std::vector<Value> args, std::optional<Value> ret) {
+    JournalEntry entry;
+    entry.t = nowMs_;
+    entry.name = op;
+    entry.obj = std::move(obj);
+    entry.args = std::move(args);
+    entry.ret = std::move(ret);
+    journal_.record(std::move(entry));
+}
+
+bool Host::present(const ObjectHeader* object) const {
+    if (object == nullptr) return false;
+    switch (object->kind) {
+        case ObjectKind::Ball: return world_.ballPresent;
+        case ObjectKind::Car: {
+            auto* car = reinterpret_cast<const Car*>(object);
+            return car - world_.cars.data() < world_.carCount;
+        }
+        case ObjectKind::Server:
+        case ObjectKind::CarList: return world_.gameEventPresent;
+        case ObjectKind::Controller: return world_.controllerPresent;
+        default: return true;
+    }
+}
+
+std::string Host::nameOf(const ObjectHeader* object) const {
+    if (object == nullptr) return "none";
+    switch (object->kind) {
+        case ObjectKind::Game: return "game";
+        case ObjectKind::CvarManager: return "cvars";
+        case ObjectKind::Cvar: return "cvar:" + reinterpret_cast<const Cvar*>(object)->name;
+        case ObjectKind::Server: return "server";
+        case ObjectKind::CarList: return "cars";
+        case ObjectKind::Ball: return "ball";
+        case ObjectKind::Car: {
+            auto index = reinterpret_cast<const Car*>(object) - world_.cars.data();
+            return index == 0 ? "car" : "car" + std::to_string(index);
+        }
+        case ObjectKind::Controller: return "controller";
+        case ObjectKind::Canvas: return "canvas";
+    }
+    return "none";
+}
+
+void Journal::record(JournalEntry entry) {
+    if (sink_) sink_(entry);
+    if (keep_) entries_.push_back(std::move(entry));
+}
+
+}  // namespace host

@@ -1,0 +1,147 @@
+// The game event, its cars and balls, and the game access object.
+#include <cmath>
+
+#include "handle.h"
+
+using namespace host;
+
+namespace {
+
+Vector straightShot(Vector start, Vector target, float speed) {
+    float dx = target.X - start.X, dy = target.Y - start.Y, dz = target.Z - start.Z;
+    float length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (!(length > 0.0f)) return {};
+    return {dx / length * speed, dy / length * speed, dz / length * speed};
+}
+
+}  // namespace
+
+ArrayWrapper<CarWrapper> GameEventWrapper::GetCars() {
+    std::uintptr_t cars = 0;
+    if (auto* server = liveObject<ObjectHeader>(memory_address)) cars = server->host->addressOf(&server->host->carList());
+    if (journaling(memory_address)) journalOp(memory_address, "GameEventWrapper::GetCars", {}, Value{handleName(cars)});
+    return ArrayWrapper<CarWrapper>(cars);
+}
+
+int ArrayWrapper<CarWrapper>::Count() {
+    int count = 0;
+    if (auto* list = liveObject<ObjectHeader>(memory_address)) count = list->host->world().carCount;
+    if (journaling(memory_address)) journalOp(memory_address, "ArrayWrapper<CarWrapper>::Count", {}, Value{std::int64_t{count}});
+    return count;
+}
+
+CarWrapper ArrayWrapper<CarWrapper>::Get(int index) {
+    std::uintptr_t car = 0;
+    if (auto* list = liveObject<ObjectHeader>(memory_address)) {
+        World& world = list->host->world();
+        if (index >= 0 && index < world.carCount) car = list->host->addressOf(&world.cars[static_cast<std::size_t>(index)]);
+    }
+    if (journaling(memory_address)) {
+        journalOp(memory_address, "ArrayWrapper<CarWrapper>::Get", {std::int64_t{index}}, Value{handleName(car)});
+    }
+    return CarWrapper(car);
+}
+
+BallWrapper ServerWrapper::GetBall() {
+    std::uintptr_t ball = 0;
+    if (auto* server = liveObject<ObjectHeader>(memory_address)) {
+        if (server->host->world().ballPresent) ball = server->host->addressOf(&server->host->world().ball);
+    }
+    if (journaling(memory_address)) journalOp(memory_address, "ServerWrapper::GetBall", {}, Value{handleName(ball)});
+    return BallWrapper(ball);
+}
+
+void ServerWrapper::SetTotalGameBalls(int count) {
+    if (auto* server = liveObject<ObjectHeader>(memory_address)) server->host->world().totalGameBalls = count;
+    if (journaling(memory_address)) journalOp(memory_address, "ServerWrapper::SetTotalGameBalls", {std::int64_t{count}});
+}
+
+void ServerWrapper::DestroyBalls() {
+    if (auto* server = liveObject<ObjectHeader>(memory_address)) server->host->world().ballPresent = false;
+    if (journaling(memory_address)) journalOp(memory_address, "ServerWrapper::DestroyBalls");
+}
+
+void ServerWrapper::ResetBalls() {
+    if (auto* server = liveObject<ObjectHeader>(memory_address)) {
+        World& world = server->host->world();
+        if (world.totalGameBalls > 0) {
+            world.ballPresent = true;
+            world.ball.location = world.ballSpawn;
+            world.ball.velocity = {};
+            world.ball.angularVelocity = {};
+        }
+    }
+    if (journaling(memory_address)) journalOp(memory_address, "ServerWrapper::ResetBalls");
+}
+
+Vector ServerWrapper::GenerateShot(Vector startPos, Vector destination, float speed) {
+    Vector velocity{};
+    if (auto* server = liveObject<ObjectHeader>(memory_address)) {
+        World& world = server->host->world();
+        velocity = world.generateShot ? world.generateShot(startPos, destination, speed)
+                                      : straightShot(startPos, destination, speed);
+    }
+    if (journaling(memory_address)) {
+        journalOp(memory_address, "ServerWrapper::GenerateShot", {startPos, destination, speed}, Value{velocity});
+    }
+    return velocity;
+}
+
+namespace {
+Host* gameHost(std::uintptr_t address) { return address ? objectAt(address)->host : nullptr; }
+}  // namespace
+
+void GameWrapper::HookEvent(std::string eventName, std::function<void(std::string)> callback) {
+    if (Host* host = gameHost(memory_address)) {
+        if (host->journal().enabled()) host->recordOp("GameWrapper::HookEvent", "game", {eventName});
+        host->hookEvent(eventName, std::move(callback));
+    }
+}
+
+void GameWrapper::UnhookEvent(std::string eventName) {
+    if (Host* host = gameHost(memory_address)) {
+        if (host->journal().enabled()) host->recordOp("GameWrapper::UnhookEvent", "game", {eventName});
+        host->unhookEvent(eventName);
+    }
+}
+
+void GameWrapper::RegisterDrawable(std::function<void(CanvasWrapper)> callback) {
+    if (Host* host = gameHost(memory_address)) {
+        if (host->journal().enabled()) host->recordOp("GameWrapper::RegisterDrawable", "game", {});
+        host->registerDrawable(std::move(callback));
+    }
+}
+
+void GameWrapper::UnregisterDrawables() {
+    if (Host* host = gameHost(memory_address)) {
+        if (host->journal().enabled()) host->recordOp("GameWrapper::UnregisterDrawables", "game", {});
+        host->unregisterDrawables();
+    }
+}
+
+ServerWrapper GameWrapper::GetGameEventAsServer() {
+    std::uintptr_t server = 0;
+    if (Host* host = gameHost(memory_address)) {
+        if (host->world().gameEventPresent) server = host->addressOf(&host->server());
+        if (host->journal().enabled()) host->recordOp("GameWrapper::GetGameEventAsServer", "game", {}, Value{handleName(server)});
+    }
+    return ServerWrapper(server);
+}
+
+PlayerControllerWrapper GameWrapper::GetPlayerController() {
+    std::uintptr_t controller = 0;
+    if (Host* host = gameHost(memory_address)) {
+        if (host->world().controllerPresent) controller = host->addressOf(&host->controller());
+        if (host->journal().enabled()) {
+            host->recordOp("GameWrapper::GetPlayerController", "game", {}, Value{handleName(controller)});
+        }
+    }
+    return PlayerControllerWrapper(controller);
+}
+
+void GameWrapper::Execute(std::function<void(GameWrapper*)> theLambda) {
+    if (Host* host = gameHost(memory_address)) {
+        if (host->journal().enabled()) host->recordOp("GameWrapper::Execute", "game", {});
+        host->enqueue(std::move(theLambda));
+    }
+}

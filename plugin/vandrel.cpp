@@ -1,0 +1,61 @@
+// What the host touches first and last: the exported record, the factory and
+// release functions, and the plugin's load and unload.
+#include "vandrel.h"
+
+#include <vector>
+
+#include "clock.h"
+#include "log_line.h"
+
+namespace {
+
+// The one plugin object. Held through the base class the host sees; the
+// object itself is a separately allocated Vandrel.
+PluginHandle pluginInstance;
+
+}  // namespace
+
+PLUGIN_EXPORT_C PluginHandle* getPlugin() {
+    if (!pluginInstance) pluginInstance = std::shared_ptr<Vandrel>(new Vandrel());
+    return &pluginInstance;
+}
+
+PLUGIN_EXPORT_C void deleteMe() {
+    if (!pluginInstance) return;
+    PluginHandle detached = std::move(pluginInstance);
+    detached.reset();
+}
+
+PLUGIN_EXPORT_C const PluginDescriptor exports = {
+    kPluginApiBuild,
+    __FILE__,
+    "Vandrel",
+    "Rapid-fire drill to practice saves and reflexes",
+    "1.0.0.79",
+    PLUGINTYPE_FREEPLAY,
+    &getPlugin,
+    &deleteMe,
+};
+
+// Lets a host that simulates time (the stand-in host, its simulator and
+// tests) drive the drill's clock; a real host never calls it.
+PLUGIN_EXPORT_C void vandrelUseClock(double (*now)(void*), void* context) { drill::useClock(now, context); }
+
+Vandrel::~Vandrel() {
+    // The host has ended any run through onUnload before the last share goes,
+    // so the engine's hooks are gone and it can go too.
+    delete engine;
+}
+
+void Vandrel::onLoad() {
+    sharedCvarManager = cvarManagerWrapper;
+    engine = new VandrelEngine(sharedCvarManager, gameWrapper);
+    cvarManagerWrapper->registerNotifier(
+        "beginVandrel", [this](std::vector<std::string>) { engine->startDrill(); }, "Begin Vandrel", 4);
+    cvarManagerWrapper->registerNotifier(
+        "exitVandrel", [this](std::vector<std::string>) { engine->endDrill(); }, "Exit Vandrel", 4);
+}
+
+void Vandrel::onUnload() {
+    if (engine != nullptr) engine->endDrill();
+}

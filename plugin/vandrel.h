@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine.h"
+#include "trovekmod/plugin.h"
+
+// The plugin object the host creates through getPlugin.
+class Vandrel : public TrovekMod::Plugin::TrovekModPlugin, public TrovekMod::Plugin::PluginSettingsWindow {
+public:
+    ~Vandrel() override;
+
+    void onLoad() override;
+    void onUnload() override;
+
+    void DrawSettings() override;
+    std::string GetSettingsTitle() override;
+    void AttachUiContext(std::uintptr_t context) override;
+
+    VandrelEngine* engine = nullptr;
+};
