@@ -1,0 +1,50 @@
+#include "support/host_fixture.h"
+
+#include "clock.h"
+#include "log_line.h"
+
+namespace testing_support {
+
+std::vector<std::string> opNames(const std::vector<host::JournalEntry>& entries, const std::string& obj) {
+    std::vector<std::string> names;
+    for (const auto& entry : entries) {
+        if (!entry.fire && (obj.empty() || entry.obj == obj)) names.push_back(entry.name);
+    }
+    return names;
+}
+
+std::vector<host::JournalEntry> opsNamed(const std::vector<host::JournalEntry>& entries, const std::string& op) {
+    std::vector<host::JournalEntry> found;
+    for (const auto& entry : entries) {
+        if (!entry.fire && entry.name == op) found.push_back(entry);
+    }
+    return found;
+}
+
+std::string argText(const host::JournalEntry& entry, std::size_t index) {
+    return std::get<std::string>(entry.args.at(index));
+}
+
+void EngineTest::SetUp() {
+    host.journal().setKeep(true);
+    sharedCvarManager = host.cvarManager();
+    drill::useClock(&host::Host::clockOf, &host);
+    engine = std::make_unique<VandrelEngine>(host.cvarManager(), host.game());
+}
+
+void EngineTest::TearDown() {
+    engine->endDrill();
+    host.forgetPluginCallbacks();
+    engine.reset();
+    drill::useClock(nullptr, nullptr);
+    sharedCvarManager.reset();
+}
+
+void PluginTest::SetUp() {
+    host.journal().setKeep(true);
+    plugin = std::make_unique<host::LoadedPlugin>(host, VANDREL_PLUGIN_PATH);
+}
+
+void PluginTest::TearDown() { plugin.reset(); }
+
+}  // namespace testing_support

@@ -1,0 +1,56 @@
+#pragma once
+
+// Fixtures for tests against the stand-in host: an engine built in-process
+// (its fields in reach), or the real plugin library loaded through the loader.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine.h"
+#include "host/host.h"
+#include "host/loader.h"
+
+namespace testing_support {
+
+// The ops of a journal, as "Class::Method" names, optionally only those on `obj`.
+std::vector<std::string> opNames(const std::vector<host::JournalEntry>& entries, const std::string& obj = "");
+// Entries that are ops named `op`.
+std::vector<host::JournalEntry> opsNamed(const std::vector<host::JournalEntry>& entries, const std::string& op);
+std::string argText(const host::JournalEntry& entry, std::size_t index);
+
+// An engine built in this process on a fresh host whose journal is kept and
+// whose clock the engine reads.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // One frame of the host; the clock does not move.
+    void frame() { host.frame(); }
+    void tick() { host.fireHook(host::kTickHook); }
+    void advance(double ms) { host.advance(ms); }
+    // Seeds rand() the way a test pins the drill's draws.
+    void seed(unsigned value) { std::srand(value); }
+
+    const std::vector<host::JournalEntry>& journal() const { return host.journal().entries(); }
+    std::vector<std::string> logLines() const { return host.consoleLog(); }
+
+    host::Host host;
+    std::unique_ptr<VandrelEngine> engine;
+};
+
+// The real plugin library, loaded through the loader on a fresh host.
+class PluginTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    host::Host host;
+    std::unique_ptr<host::LoadedPlugin> plugin;
+};
+
+}  // namespace testing_support
