@@ -41,6 +41,7 @@ public:
 
     World& world() { return world_; }
     Journal& journal() { return journal_; }
+    const Journal& journal() const { return journal_; }
     Canvas& canvas() { return canvas_; }
 
     // The handles a loader gives a plugin.
