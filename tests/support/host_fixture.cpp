@@ -3,6 +3,9 @@
 #include "clock.h"
 #include "log_line.h"
 
+void PrintTo(const Vector& v, std::ostream* os) { *os << "(" << v.X << ", " << v.Y << ", " << v.Z << ")"; }
+void PrintTo(const Rotator& r, std::ostream* os) { *os << "(" << r.Pitch << ", " << r.Yaw << ", " << r.Roll << ")"; }
+
 namespace testing_support {
 
 std::vector<std::string> opNames(const std::vector<host::JournalEntry>& entries, const std::string& obj) {

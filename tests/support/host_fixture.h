@@ -7,12 +7,17 @@
 
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine.h"
 #include "host/host.h"
 #include "host/loader.h"
+
+// Readable failure messages for the SDK's value records.
+void PrintTo(const Vector& v, std::ostream* os);
+void PrintTo(const Rotator& r, std::ostream* os);
 
 namespace testing_support {
 

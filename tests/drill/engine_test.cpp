@@ -1,0 +1,166 @@
+// A new engine, and what starting and ending a run install and remove.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/host_fixture.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using testing_support::EngineTest;
+using testing_support::opNames;
+using testing_support::opsNamed;
+
+using NewEngine = EngineTest;
+
+TEST_F(NewEngine, StartsIdleWithTheDefaultsOfItsSettings) {
+    EXPECT_EQ(engine->phase, 0);
+    EXPECT_FALSE(engine->running);
+    EXPECT_EQ(engine->attempts, 0);
+    EXPECT_EQ(engine->saves, 0);
+    EXPECT_EQ(engine->goalsConceded, 0);
+    EXPECT_EQ(engine->score, 0);
+    EXPECT_TRUE(engine->preShotMovement);
+    EXPECT_TRUE(engine->disableControls);
+    EXPECT_FALSE(engine->randomSpawns);
+    EXPECT_EQ(engine->difficultyFactor, 0.6f);
+    EXPECT_EQ(engine->resultHoldUntil, -1.0);
+    EXPECT_EQ(engine->nextMoveAt, -1.0);
+    EXPECT_EQ(engine->carReadyAt, 0.0);
+    EXPECT_EQ(engine->fireAt, 0.0);
+    EXPECT_FALSE(engine->controlsLocked);
+    EXPECT_FALSE(engine->holdCarInGoal);
+    EXPECT_FALSE(engine->ballTouched);
+    EXPECT_FALSE(engine->shotResolved);
+    EXPECT_EQ(engine->currentZone.minX, 297.58502f);
+    EXPECT_EQ(engine->currentZone.minZ, 321.3875f);
+    EXPECT_EQ(engine->currentZone.maxX, 892.755f);
+    EXPECT_EQ(engine->currentZone.maxZ, 642.775f);
+    EXPECT_EQ(engine->currentZone.weight, 0.1f);
+    EXPECT_EQ(engine->currentZone.baseSpeed, 1250);
+    EXPECT_EQ(engine->gameWrapper, host.game());
+}
+
+TEST_F(NewEngine, RegistersTheFourVariablesEachFollowedByItsCallback) {
+    const auto ops = opNames(journal());
+    EXPECT_THAT(ops, ElementsAre("CVarManagerWrapper::registerCvar", "CVarWrapper::addOnValueChanged",
+                                 "CVarManagerWrapper::registerCvar", "CVarWrapper::addOnValueChanged",
+                                 "CVarManagerWrapper::registerCvar", "CVarWrapper::addOnValueChanged",
+                                 "CVarManagerWrapper::registerCvar", "CVarWrapper::addOnValueChanged"));
+    const auto registrations = opsNamed(journal(), "CVarManagerWrapper::registerCvar");
+    const char* names[] = {"disableControls", "preShotMovement", "vandrel_difficulty", "enable_random_spawns"};
+    const char* defaults[] = {"1", "1", "400.0", "0"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto& args = registrations[i].args;
+        EXPECT_EQ(std::get<std::string>(args[0]), names[i]);
+        EXPECT_EQ(std::get<std::string>(args[1]), defaults[i]);
+        EXPECT_EQ(std::get<bool>(args[3]), true);
+        EXPECT_EQ(std::get<bool>(args[4]), false);
+        EXPECT_EQ(std::get<float>(args[5]), 0.0f);
+        EXPECT_EQ(std::get<bool>(args[6]), false);
+        EXPECT_EQ(std::get<float>(args[7]), 0.0f);
+        EXPECT_EQ(std::get<bool>(args[8]), true);
+    }
+    EXPECT_EQ(std::get<std::string>(registrations[2].args[2]),
+              "Higher numbers make the drill harder by increasing the average speed of the shots");
+}
+
+using RunLifecycle = EngineTest;
+
+TEST_F(RunLifecycle, StartLogsZeroesAndInstallsThreeHooksAndTheHud) {
+    engine->attempts = 7;
+    engine->saves = 3;
+    engine->goalsConceded = 4;
+    engine->score = 120;
+    host.journal().clear();
+    engine->startDrill();
+
+    EXPECT_EQ(engine->phase, 2);
+    EXPECT_TRUE(engine->running);
+    EXPECT_EQ(engine->attempts, 0);
+    EXPECT_EQ(engine->saves, 0);
+    EXPECT_EQ(engine->goalsConceded, 0);
+    EXPECT_EQ(engine->score, 0);
+    EXPECT_THAT(host.consoleLog(), ElementsAre("******Starting vandrel*******"));
+    EXPECT_THAT(opNames(journal()), ElementsAre("CVarManagerWrapper::log", "GameWrapper::HookEvent",
+                                                "GameWrapper::HookEvent", "GameWrapper::HookEvent",
+                                                "GameWrapper::RegisterDrawable"));
+    const auto hooks = opsNamed(journal(), "GameWrapper::HookEvent");
+    EXPECT_EQ(testing_support::argText(hooks[0], 0), "Function Engine.GameViewportClient.Tick");
+    EXPECT_EQ(testing_support::argText(hooks[1], 0), "Function TAGame.Car_TA.OnHitBall");
+    EXPECT_EQ(testing_support::argText(hooks[2], 0), "Function TAGame.PlayerController_TA.EventOverrideInput");
+    EXPECT_EQ(host.hookCount(), 3);
+    EXPECT_EQ(host.drawableCount(), 1);
+}
+
+TEST_F(RunLifecycle, EndWhenIdleStillRemovesEverythingInOrder) {
+    host.journal().clear();
+    engine->endDrill();
+    EXPECT_FALSE(engine->running);
+    EXPECT_EQ(engine->phase, 0);
+    EXPECT_THAT(opNames(journal()), ElementsAre("GameWrapper::UnhookEvent", "GameWrapper::UnhookEvent",
+                                                "GameWrapper::UnhookEvent", "GameWrapper::UnregisterDrawables"));
+    const auto unhooks = opsNamed(journal(), "GameWrapper::UnhookEvent");
+    EXPECT_EQ(testing_support::argText(unhooks[0], 0), "Function TAGame.PlayerController_TA.EventOverrideInput");
+    EXPECT_EQ(testing_support::argText(unhooks[1], 0), "Function Engine.GameViewportClient.Tick");
+    EXPECT_EQ(testing_support::argText(unhooks[2], 0), "Function TAGame.Car_TA.OnHitBall");
+}
+
+TEST_F(RunLifecycle, EndDuringARunStopsItAndKeepsTheFigures) {
+    engine->startDrill();
+    tick();
+    engine->attempts = 12;
+    engine->saves = 5;
+    engine->score = 200;
+    engine->endDrill();
+    EXPECT_FALSE(engine->running);
+    EXPECT_EQ(engine->phase, 0);
+    EXPECT_EQ(engine->attempts, 12);
+    EXPECT_EQ(engine->saves, 5);
+    EXPECT_EQ(engine->score, 200);
+    EXPECT_EQ(host.hookCount(), 0);
+    EXPECT_EQ(host.drawableCount(), 0);
+}
+
+// A second start replaces the handlers instead of stacking them: with two
+// tick handlers the cycle would advance twice per frame.
+TEST_F(RunLifecycle, StartDuringARunReinstallsWithoutDoublingHandlers) {
+    engine->startDrill();
+    tick();
+    ASSERT_EQ(engine->phase, 3);
+    host.journal().clear();
+    engine->startDrill();
+
+    EXPECT_THAT(opNames(journal()),
+                ElementsAre("CVarManagerWrapper::log", "GameWrapper::UnhookEvent", "GameWrapper::UnhookEvent",
+                            "GameWrapper::UnhookEvent", "GameWrapper::UnregisterDrawables",
+                            "GameWrapper::HookEvent", "GameWrapper::HookEvent", "GameWrapper::HookEvent",
+                            "GameWrapper::RegisterDrawable"));
+    for (const char* name : {host::kTickHook, host::kBallHitHook, host::kInputHook}) {
+        EXPECT_EQ(host.hookCount(name), 1) << name;
+    }
+    EXPECT_EQ(host.drawableCount(), 1);
+    EXPECT_EQ(engine->phase, 2);
+    // One handler: one tick resets the car once and moves to the wait.
+    host.journal().clear();
+    tick();
+    EXPECT_EQ(engine->phase, 3);
+    EXPECT_EQ(opsNamed(journal(), "ServerWrapper::DestroyBalls").size(), 1u);
+}
+
+TEST_F(RunLifecycle, StartAfterACompletedRunBeginsAfresh) {
+    engine->startDrill();
+    engine->attempts = 50;
+    engine->phase = 2;
+    tick();
+    ASSERT_FALSE(engine->running);
+    ASSERT_EQ(engine->phase, 0);
+    EXPECT_EQ(host.hookCount(), 3);  // a completed run keeps its hooks and HUD
+    engine->startDrill();
+    EXPECT_TRUE(engine->running);
+    EXPECT_EQ(engine->attempts, 0);
+    EXPECT_EQ(host.hookCount(), 3);
+    EXPECT_EQ(host.drawableCount(), 1);
+}
+
+}  // namespace
