@@ -64,7 +64,7 @@ void ServerWrapper::DestroyBalls() {
 void ServerWrapper::ResetBalls() {
     if (auto* server = liveObject<ObjectHeader>(memory_address)) {
         World& world = server->host->world();
-        if (world.totalGameBalls > 0) {
+        if (world.totalGameBalls > 0 && world.resetBringsBall) {
             world.ballPresent = true;
             world.ball.location = world.ballSpawn;
             world.ball.velocity = {};

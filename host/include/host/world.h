@@ -26,6 +26,7 @@ struct World {
     bool inputOverridden = false;     // an input hook replaced producedInput this frame
 
     int totalGameBalls = 1;
+    bool resetBringsBall = true;  // false: ResetBalls leaves the field empty
     int explosions = 0;
     Vector ballSpawn{0.0f, 0.0f, kDefaultBallRadius};
 

@@ -1,0 +1,503 @@
+// The shot cycle tick by tick on a clock the test moves: deadlines, the order
+// of random draws, counting, the end of a run, and missing or broken objects.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "drill_math.h"
+#include "shot_zone.h"
+#include "spawn_point.h"
+#include "support/host_fixture.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using testing_support::opsNamed;
+
+class ShotCycle : public testing_support::EngineTest {
+protected:
+    // Starts a run and takes the first tick: the car is reset at now.
+    void startAndReset() {
+        engine->startDrill();
+        tick();
+        ASSERT_EQ(engine->phase, 3);
+    }
+    void at(double ms) { host.setNow(ms); }
+    // Runs ticks until the cycle reaches `phase`, one simulated ms apart.
+    void tickUntilPhase(int phase, int limit = 10000) {
+        for (int i = 0; i < limit && engine->phase != phase; ++i) {
+            advance(1.0);
+            tick();
+        }
+        ASSERT_EQ(engine->phase, phase);
+    }
+    BallWrapper ballHandle() { return BallWrapper(host.addressOf(&host.world().ball)); }
+};
+
+TEST_F(ShotCycle, FirstTickAfterStartResetsTheCar) {
+    engine->startDrill();
+    ASSERT_EQ(engine->phase, 2);
+    tick();
+    EXPECT_EQ(engine->phase, 3);
+    EXPECT_TRUE(engine->controlsLocked);
+    EXPECT_TRUE(engine->holdCarInGoal);
+    EXPECT_FALSE(host.world().ballPresent);
+}
+
+TEST_F(ShotCycle, CarReadyWaitEndsOnlyAfterItsDeadline) {
+    startAndReset();
+    at(engine->carReadyAt);
+    tick();
+    EXPECT_EQ(engine->phase, 3);
+    EXPECT_FALSE(host.world().ballPresent);
+    at(engine->carReadyAt + 1);
+    tick();
+    EXPECT_EQ(engine->phase, 4);
+    EXPECT_TRUE(host.world().ballPresent);
+    EXPECT_EQ(host.world().ball.location, engine->ballStagePosition);
+    EXPECT_EQ(engine->shotOrigin, engine->ballStagePosition);
+    EXPECT_THAT(host.consoleLog(), ElementsAre("******Starting vandrel*******",
+                                               "SPEED == " + std::to_string(engine->shotSpeed)));
+    EXPECT_TRUE(engine->controlsLocked) << "disableControls keeps the input locked until the shot";
+}
+
+TEST_F(ShotCycle, WithoutDisableControlsTheInputIsFreedWhenTheCarIsReady) {
+    host.execute("disableControls 0");
+    startAndReset();
+    EXPECT_TRUE(engine->controlsLocked);
+    at(engine->carReadyAt + 1);
+    tick();
+    EXPECT_FALSE(engine->controlsLocked);
+    EXPECT_TRUE(engine->holdCarInGoal);
+}
+
+// Per reset: spawn row (random spawns only), fire delay; when the car is
+// ready: stage X, stage Z, zone, target X, target Z; per move: X, Z.
+TEST_F(ShotCycle, RandomDrawsFollowTheSpecifiedOrder) {
+    for (bool randomSpawns : {false, true}) {
+        SCOPED_TRACE(randomSpawns ? "random spawns" : "fixed spawn");
+        host.execute(randomSpawns ? "enable_random_spawns 1" : "enable_random_spawns 0");
+        std::srand(2024);
+        std::vector<int> d;
+        for (int i = 0; i < 10; ++i) d.push_back(std::rand());
+        std::srand(2024);
+        std::size_t k = 0;
+        const int spawnRow = randomSpawns ? d[k++] % 7 : 0;
+        const int delay = d[k++] % 1501 + 500;
+        const float stageX = static_cast<float>(-892 + d[k++] % 1785);
+        const float stageZ = static_cast<float>(91 + d[k++] % 322);
+        const auto row = static_cast<std::size_t>(d[k++] % 6);
+        const auto& zone = shotZones[row];
+        const int xLo = drill::truncToInt(zone.minX + 91.25f), xHi = drill::truncToInt(zone.maxX - 91.25f);
+        const int zLo = drill::truncToInt(zone.minZ + 91.25f), zHi = drill::truncToInt(zone.maxZ - 91.25f);
+        const float targetX = static_cast<float>(xLo + d[k++] % (xHi - xLo + 1));
+        const float targetZ = static_cast<float>(zLo + d[k++] % (zHi - zLo + 1));
+        const float moveX = static_cast<float>(-892 + d[k++] % 1785);
+        const float moveZ = static_cast<float>(91 + d[k++] % 322);
+
+        startAndReset();
+        EXPECT_EQ(host.world().playerCar().location, spawnPoints[static_cast<std::size_t>(spawnRow)].location);
+        EXPECT_EQ(engine->fireAt - engine->carReadyAt, delay);
+        at(engine->carReadyAt + 1);
+        tick();
+        EXPECT_EQ(engine->ballStagePosition, (Vector{stageX, -1900.0f, stageZ}));
+        EXPECT_EQ(engine->currentZone.minX, zone.minX);
+        EXPECT_EQ(engine->currentZone.weight, zone.weight);
+        EXPECT_EQ(engine->shotTarget, (Vector{targetX, -5120.0f, targetZ}));
+        const Vector carAt = host.world().playerCar().location;
+        EXPECT_EQ(engine->shotSpeed, drill::shotSpeed(engine->shotOrigin, engine->shotTarget, carAt.Z, 0.6f));
+        at(engine->nextMoveAt + 1);
+        tick();
+        EXPECT_EQ(engine->ballStagePosition, (Vector{moveX, -1900.0f, moveZ}));
+        engine->endDrill();
+    }
+}
+
+TEST_F(ShotCycle, PreShotMovesComeOnlyAfterEachDeadlineAndNeverOnTheFiringTick) {
+    startAndReset();
+    at(engine->carReadyAt + 1);
+    tick();
+    const Vector staged = engine->ballStagePosition;
+    const double firstMove = engine->nextMoveAt;
+    EXPECT_EQ(firstMove, engine->carReadyAt + 200);
+
+    at(firstMove);
+    tick();
+    EXPECT_EQ(engine->ballStagePosition, staged) << "the move deadline is strict";
+    at(firstMove + 1);
+    tick();
+    EXPECT_EQ(engine->nextMoveAt, firstMove + 1 + 200);
+    EXPECT_EQ(opsNamed(journal(), "ActorWrapper::Stop").size(), 2u);
+
+    // The firing tick fires and does not move, even with a move due.
+    at(engine->fireAt);
+    engine->nextMoveAt = engine->fireAt - 50;
+    host.journal().clear();
+    const Vector before = engine->ballStagePosition;
+    tick();
+    EXPECT_EQ(engine->phase, 5);
+    EXPECT_EQ(engine->ballStagePosition, before);
+    EXPECT_TRUE(opsNamed(journal(), "ActorWrapper::Stop").empty());
+}
+
+TEST_F(ShotCycle, WithoutPreShotMovementTheBallStaysWherePhaseThreePutIt) {
+    host.execute("preShotMovement 0");
+    startAndReset();
+    at(engine->carReadyAt + 1);
+    tick();
+    const Vector staged = engine->ballStagePosition;
+    for (double t = engine->carReadyAt + 2; t < engine->fireAt; t += 7) {
+        at(t);
+        tick();
+    }
+    EXPECT_EQ(engine->phase, 4);
+    EXPECT_EQ(host.world().ball.location, staged);
+}
+
+TEST_F(ShotCycle, FiresOnTheTickThatReachesTheFireTime) {
+    startAndReset();
+    at(engine->carReadyAt + 1);
+    tick();
+    engine->preShotMovement = false;
+    at(engine->fireAt - 1);
+    tick();
+    EXPECT_EQ(engine->phase, 4);
+    host.journal().clear();
+    at(engine->fireAt);
+    tick();
+    EXPECT_EQ(engine->phase, 5);
+    EXPECT_FALSE(engine->controlsLocked);
+    const auto shots = opsNamed(journal(), "ServerWrapper::GenerateShot");
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(std::get<Vector>(shots[0].args[0]), engine->ballStagePosition);
+    EXPECT_EQ(std::get<Vector>(shots[0].args[1]), engine->shotTarget);
+    EXPECT_EQ(std::get<float>(shots[0].args[2]), static_cast<float>(engine->shotSpeed));
+    const auto velocity = opsNamed(journal(), "ActorWrapper::SetVelocity");
+    ASSERT_EQ(velocity.size(), 1u);
+    EXPECT_EQ(std::get<Vector>(velocity[0].args[0]), std::get<Vector>(*shots[0].ret));
+    EXPECT_EQ(host.world().ball.velocity, std::get<Vector>(*shots[0].ret));
+}
+
+// A shot is planned from where the ball stood at planning and fired from
+// where the last move put it; its speed is not recomputed.
+TEST_F(ShotCycle, AMovedBallIsFiredFromItsNewPointAtThePlannedSpeed) {
+    startAndReset();
+    at(engine->carReadyAt + 1);
+    tick();
+    const Vector origin = engine->shotOrigin;
+    const int speed = engine->shotSpeed;
+    at(engine->nextMoveAt + 1);
+    tick();
+    ASSERT_NE(engine->ballStagePosition, origin);
+    host.journal().clear();
+    at(engine->fireAt);
+    tick();
+    const auto shot = opsNamed(journal(), "ServerWrapper::GenerateShot").at(0);
+    EXPECT_EQ(std::get<Vector>(shot.args[0]), engine->ballStagePosition);
+    EXPECT_EQ(std::get<float>(shot.args[2]), static_cast<float>(speed));
+    EXPECT_EQ(engine->shotOrigin, origin);
+}
+
+class InFlight : public ShotCycle {
+protected:
+    void SetUp() override {
+        ShotCycle::SetUp();
+        startAndReset();
+        at(engine->fireAt);
+        tickUntilPhase(5);
+        // Hold the ball still in front of the goal so only the test moves it.
+        host.world().ball.velocity = {};
+        host.world().ball.location = {0.0f, -4000.0f, 100.0f};
+    }
+    void scoreGoal() { host.world().ball.location = {0.0f, -5300.0f, 100.0f}; }
+};
+
+TEST_F(InFlight, ATouchStartsTheHoldAndASaveIsCountedAfterIt) {
+    engine->currentZone = shotZones[4];
+    EXPECT_TRUE(engine->holdCarInGoal);
+    advance(1);
+    tick();
+    EXPECT_FALSE(engine->holdCarInGoal) << "released on the first tick in flight";
+    host.fireHook(host::kBallHitHook);
+    advance(3);
+    tick();
+    ASSERT_EQ(engine->phase, 6);
+    EXPECT_EQ(engine->resultHoldUntil, host.now() + 250);
+    at(engine->resultHoldUntil);
+    tick();
+    EXPECT_EQ(engine->phase, 6) << "the hold deadline is strict";
+    at(engine->resultHoldUntil + 1);
+    tick();
+    EXPECT_EQ(engine->phase, 1);
+    EXPECT_EQ(engine->attempts, 1);
+    EXPECT_EQ(engine->saves, 1);
+    EXPECT_EQ(engine->goalsConceded, 0);
+    EXPECT_EQ(engine->score, 13);
+    EXPECT_EQ(engine->nextMoveAt, host.now() + 500);
+    // The pause after a save: strict, then the next reset.
+    at(engine->nextMoveAt);
+    tick();
+    EXPECT_EQ(engine->phase, 1);
+    at(engine->nextMoveAt + 1);
+    tick();
+    EXPECT_EQ(engine->phase, 2);
+    tick();
+    EXPECT_EQ(engine->phase, 3);
+}
+
+TEST_F(InFlight, TouchAndGoalOnTheSameTickCountAGoal) {
+    host.fireHook(host::kBallHitHook);
+    scoreGoal();
+    advance(1);
+    tick();
+    EXPECT_EQ(engine->phase, 1);
+    EXPECT_EQ(engine->attempts, 1);
+    EXPECT_EQ(engine->goalsConceded, 1);
+    EXPECT_EQ(engine->saves, 0);
+    EXPECT_EQ(host.world().explosions, 1);
+    // nextMoveAt is the one set before the shot, long past: reset follows.
+    advance(1);
+    tick();
+    EXPECT_EQ(engine->phase, 2);
+}
+
+TEST_F(InFlight, AGoalDuringTheHoldBeatsTheTouch) {
+    host.fireHook(host::kBallHitHook);
+    advance(1);
+    tick();
+    ASSERT_EQ(engine->phase, 6);
+    host.world().ball.location = {0.0f, -5300.0f, 100.0f};
+    advance(100);
+    tick();
+    EXPECT_EQ(engine->phase, 1);
+    EXPECT_EQ(engine->goalsConceded, 1);
+    EXPECT_EQ(engine->saves, 0);
+    EXPECT_EQ(engine->score, 0);
+}
+
+TEST_F(InFlight, AnUntouchedUnscoredShotWaitsInFlight) {
+    for (int i = 0; i < 100; ++i) {
+        advance(1000);
+        tick();
+    }
+    EXPECT_EQ(engine->phase, 5);
+    EXPECT_EQ(engine->attempts, 0);
+}
+
+TEST_F(InFlight, ABallPastTheLineBeforeFiringCountsNothing) {
+    engine->phase = 4;
+    engine->fireAt = host.now() + 1e6;
+    scoreGoal();
+    advance(1);
+    tick();
+    EXPECT_EQ(engine->attempts, 0);
+    EXPECT_EQ(host.world().explosions, 0);
+}
+
+TEST_F(ShotCycle, ASaveEarnsTheZonesPoints) {
+    const int expected[] = {100, 20, 100, 40, 13, 40};
+    for (std::size_t row = 0; row < 6; ++row) {
+        engine->startDrill();
+        engine->phase = 6;
+        engine->shotResolved = false;
+        engine->currentZone = shotZones[row];
+        engine->resultHoldUntil = host.now() - 1;
+        host.world().ball.location = {0.0f, -4000.0f, 100.0f};
+        tick();
+        EXPECT_EQ(engine->score, expected[row]) << "row " << row;
+    }
+}
+
+class RunEnd : public ShotCycle {
+protected:
+    void SetUp() override {
+        ShotCycle::SetUp();
+        startAndReset();
+        engine->attempts = 49;
+        at(engine->fireAt);
+        tickUntilPhase(5);
+        host.world().ball.velocity = {};
+        host.world().ball.location = {0.0f, -4000.0f, 100.0f};
+    }
+    void expectStoppedForGood() {
+        EXPECT_FALSE(engine->running);
+        EXPECT_EQ(engine->phase, 0);
+        host.journal().clear();
+        for (int i = 0; i < 5; ++i) {
+            advance(1000);
+            tick();
+        }
+        EXPECT_EQ(opsNamed(journal(), "GameWrapper::GetGameEventAsServer").size(), 0u);
+        EXPECT_EQ(host.hookCount(), 3) << "hooks and HUD stay until the drill is exited";
+        EXPECT_EQ(host.drawableCount(), 1);
+    }
+};
+
+TEST_F(RunEnd, TheFiftiethSaveEndsTheRunAfterThePause) {
+    host.fireHook(host::kBallHitHook);
+    advance(1);
+    tick();
+    at(engine->resultHoldUntil + 1);
+    tick();
+    ASSERT_EQ(engine->attempts, 50);
+    EXPECT_TRUE(engine->running);
+    at(engine->nextMoveAt + 1);
+    tick();
+    EXPECT_EQ(engine->phase, 2);
+    EXPECT_TRUE(engine->running);
+    tick();
+    expectStoppedForGood();
+}
+
+TEST_F(RunEnd, TheFiftiethGoalEndsTheRunTwoTicksLater) {
+    host.world().ball.location = {0.0f, -5300.0f, 100.0f};
+    advance(1);
+    tick();
+    ASSERT_EQ(engine->attempts, 50);
+    advance(1);
+    tick();
+    EXPECT_EQ(engine->phase, 2);
+    advance(1);
+    tick();
+    expectStoppedForGood();
+}
+
+TEST_F(ShotCycle, ATouchOutsideARunIsForgottenAtTheNextReset) {
+    engine->onBallHit();
+    EXPECT_TRUE(engine->ballTouched);
+    startAndReset();
+    EXPECT_FALSE(engine->ballTouched);
+}
+
+// ---- missing and broken host objects: the tick skips, the run goes on.
+
+TEST_F(ShotCycle, NoGameEventMeansNoStepAndDeadlinesKeep) {
+    startAndReset();
+    const double carReadyAt = engine->carReadyAt;
+    host.world().gameEventPresent = false;
+    host.journal().clear();
+    at(carReadyAt + 5000);
+    tick();
+    EXPECT_EQ(engine->phase, 3);
+    EXPECT_EQ(journal().back().name, "ActorWrapper::operator bool");
+    host.world().gameEventPresent = true;
+    tick();
+    EXPECT_EQ(engine->phase, 4);
+}
+
+TEST_F(ShotCycle, CarReadyWaitGoesOnUntilTheCarAndTheBallAreThere) {
+    startAndReset();
+    std::srand(99);
+    const int firstDraw = std::rand();
+    std::srand(99);
+
+    host.world().carCount = 0;
+    at(engine->carReadyAt + 1);
+    tick();
+    EXPECT_EQ(engine->phase, 3);
+    EXPECT_TRUE(opsNamed(journal(), "ServerWrapper::ResetBalls").empty());
+
+    host.world().carCount = 1;
+    host.world().resetBringsBall = false;
+    tick();
+    EXPECT_EQ(engine->phase, 3);
+    EXPECT_EQ(opsNamed(journal(), "ServerWrapper::ResetBalls").size(), 1u);
+    EXPECT_EQ(std::rand(), firstDraw) << "nothing was drawn while waiting";
+    std::srand(99);
+
+    host.world().resetBringsBall = true;
+    tick();
+    EXPECT_EQ(engine->phase, 4);
+    EXPECT_EQ(engine->ballStagePosition.X, static_cast<float>(-892 + firstDraw % 1785));
+}
+
+TEST_F(ShotCycle, AResetWithoutACarStillSetsTheDeadlines) {
+    host.world().carCount = 0;
+    engine->startDrill();
+    host.journal().clear();
+    tick();
+    EXPECT_EQ(engine->phase, 3);
+    EXPECT_EQ(engine->carReadyAt, host.now() + 750);
+    EXPECT_TRUE(opsNamed(journal(), "ActorWrapper::SetLocation").empty());
+}
+
+TEST_F(ShotCycle, HoldEndsWithoutABallAndCountsTheSave) {
+    engine->startDrill();
+    engine->phase = 6;
+    engine->resultHoldUntil = host.now() - 1;
+    host.world().ballPresent = false;
+    host.journal().clear();
+    tick();
+    EXPECT_EQ(engine->saves, 1);
+    EXPECT_TRUE(opsNamed(journal(), "BallWrapper::GetRadius").empty());
+}
+
+// A ball whose radius or location is not a usable number is treated as
+// absent for the tick: no staging, no firing, no goal test.
+TEST_F(ShotCycle, ABrokenBallIsTreatedAsAbsent) {
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    struct Broken {
+        const char* what;
+        float radius;
+        Vector location;
+    };
+    const Broken cases[] = {
+        {"nan radius", nan, {0, -4000, 100}},
+        {"negative radius", -5.0f, {0, -4000, 100}},
+        {"infinite radius", inf, {0, -4000, 100}},
+        {"nan location", 91.25f, {nan, -6000, 100}},
+        {"infinite location", 91.25f, {0, -inf, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int phase : {4, 5, 6}) {
+            engine->startDrill();
+            engine->phase = phase;
+            engine->fireAt = host.now() - 1;
+            engine->resultHoldUntil = host.now() + 1e6;
+            host.world().ballPresent = true;
+            host.world().ball.radius = c.radius;
+            host.world().ball.location = c.location;
+            host.journal().clear();
+            tick();
+            EXPECT_EQ(engine->phase, phase);
+            EXPECT_TRUE(opsNamed(journal(), "ServerWrapper::GenerateShot").empty());
+            EXPECT_TRUE(opsNamed(journal(), "BallWrapper::DoExplode").empty());
+            EXPECT_EQ(engine->attempts, 0);
+        }
+        // After a reset, the wait goes on while the new ball is broken.
+        host.world().ballSpawn = c.location;
+        engine->startDrill();
+        tick();
+        at(engine->carReadyAt + 1);
+        tick();
+        EXPECT_EQ(engine->phase, 3);
+        host.world().ball.radius = 91.25f;
+        host.world().ballSpawn = {0.0f, 0.0f, 91.25f};
+        host.world().ball.location = host.world().ballSpawn;
+    }
+}
+
+// A huge ball is a number: the shot is still planned and fired, with every
+// conversion defined.
+TEST_F(ShotCycle, AHugeBallIsStagedPlannedAndFired) {
+    for (float radius : {1e6f, 3e38f}) {
+        host.world().ball.radius = radius;
+        startAndReset();
+        at(engine->carReadyAt + 1);
+        tick();
+        ASSERT_EQ(engine->phase, 4) << radius;
+        EXPECT_GE(engine->shotSpeed, 0);
+        EXPECT_LE(engine->shotSpeed, 1999);
+        at(engine->fireAt);
+        tick();
+        EXPECT_EQ(engine->phase, 5) << radius;
+        engine->endDrill();
+    }
+}
+
+}  // namespace
