@@ -69,4 +69,24 @@ std::string traceLine(const JournalEntry& entry) {
     return line + "}";
 }
 
+std::string sessionLine(const TraceSession& session) {
+    std::string line = "{\"session\":{\"seed\":";
+    line += session.seed ? fmt::format("{}", *session.seed) : "null";
+    line += ",\"frame_hz\":" + fmt::format("{}", session.frameHz);
+    line += ",\"ball_radius\":" + formatFloat(session.ballRadius);
+    line += ",\"clock_start\":" + formatValue(session.clockStart);
+    line += ",\"cvars\":{";
+    for (std::size_t i = 0; i < session.cvars.size(); ++i) {
+        if (i > 0) line += ",";
+        line += jsonString(session.cvars[i].first) + ":" + jsonString(session.cvars[i].second);
+    }
+    return line + "}}}";
+}
+
+std::string simLine(double t, const std::string& kind, const TraceFields& fields) {
+    std::string line = "{\"t\":" + formatValue(t) + ",\"sim\":" + jsonString(kind);
+    for (const auto& [key, value] : fields) line += "," + jsonString(key) + ":" + formatValue(value);
+    return line + "}";
+}
+
 }  // namespace host
