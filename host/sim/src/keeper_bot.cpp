@@ -17,6 +17,7 @@ inline constexpr double kPlanStep = 1.0 / 120.0;      // seconds between the fli
 inline constexpr double kPlanHorizon = 4.0;           // seconds of flight it looks ahead
 inline constexpr double kFarthestOut = 1500.0;        // how far up the field it goes to meet a ball
 inline constexpr double kSteerLag = 0.1;              // seconds in which it means to match a wanted speed
+inline constexpr double kLineMargin = 30.0;          // the latest point it plans to meet the ball at
 inline constexpr double kNoticeSpeed = 500.0;         // a ball faster than this at the goal is a shot
 inline constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
@@ -46,10 +47,10 @@ double clampUnit(double value) { return std::clamp(value, -1.0, 1.0); }
 
 KeeperBot::KeeperBot(double skill, std::uint64_t seed)
     : skill_(std::clamp(std::isfinite(skill) ? skill : 0.0, 0.0, 1.0)),
-      reactionBase_(0.55 - 0.35 * skill_),
+      reactionBase_(0.6 - 0.4 * skill_),
       accel_(1000.0 + 1000.0 * skill_),
       topSpeed_(900.0 + 1400.0 * skill_),
-      misjudgement_(220.0 * (1.0 - skill_)),
+      misjudgement_(300.0 * (1.0 - skill_)),
       rng_(seed) {}
 
 double KeeperBot::uniform() { return static_cast<double>(rng_() >> 11) * 0x1.0p-53; }
@@ -94,7 +95,7 @@ ControllerInput KeeperBot::choose(const BotView& view) {
     }
     if (!jumping_) return driveTo(view, plan_.groundX, plan_.groundY);
 
-    ControllerInput input{};
+    ControllerInput input = driveTo(view, plan_.groundX, plan_.groundY);
     // A jump is a press after a release: press on the ground, let go, and
     // press again when the second jump is due.
     const bool secondDue = plan_.secondJumpAt >= 0.0 && view.seconds >= plan_.secondJumpAt;
@@ -112,23 +113,32 @@ KeeperBot::Plan KeeperBot::plan(const BotView& view) const {
     best.groundY = kGuardY;
     double bestSlack = -kInfinity;
 
+    // The car meets the ball with the face it turns to the field, lifted so
+    // that the face is level with the ball: a roof under the ball only
+    // bumps it up and lets it go on in.
+    const double yaw = view.carRotation.Yaw * (2.0 * std::numbers::pi / 65536.0);
+    const double reachY = std::fabs(std::sin(yaw)) * kCarHalfLength + std::fabs(std::cos(yaw)) * kCarHalfWidth + 0.8 * r;
+
     for (double tau = kPlanStep; tau <= kPlanHorizon; tau += kPlanStep) {
         const double by = p.Y + v.Y * tau;
         const double bz = p.Z + v.Z * tau + 0.5 * kGravity * tau * tau;
-        if (bz < r || by + r < kGoalLineY) break;  // down on the floor, or in
+        // Past the line it is too late: a touch there rarely turns it out.
+        if (bz < r || by < kGoalLineY + kLineMargin) break;
         if (by > kGoalLineY + kFarthestOut) continue;
         const double bx = p.X + v.X * tau + errorX_;
-        const double roofNeeded = bz + errorZ_ - 0.5 * r - kCarHeight;
-        const double rise = riseSeconds(roofNeeded);
-        const double distance = std::hypot(bx - view.carLocation.X, by - view.carLocation.Y);
-        const double slack = tau - driveSeconds(distance, accel_, topSpeed_) - rise;
+        const double height = bz + errorZ_;
+        const double lift = height - r > kCarHeight / 2.0 ? height - kCarHeight / 2.0 : 0.0;
+        const double rise = riseSeconds(lift);
+        const double carY = by - reachY;
+        const double distance = std::hypot(bx - view.carLocation.X, carY - view.carLocation.Y);
+        const double slack = tau - std::max(driveSeconds(distance, accel_, topSpeed_), rise);
         if (slack >= bestSlack) {
             bestSlack = slack;
             best.groundX = bx;
-            best.groundY = by;
+            best.groundY = carY;
             best.contactAt = view.seconds + tau;
-            best.firstJumpAt = roofNeeded > 0.0 && std::isfinite(rise) ? best.contactAt - rise : -1.0;
-            best.secondJumpAt = roofNeeded > kJumpRise && best.firstJumpAt >= 0.0 ? best.firstJumpAt + kJumpTop : -1.0;
+            best.firstJumpAt = lift > 0.0 && std::isfinite(rise) ? best.contactAt - rise : -1.0;
+            best.secondJumpAt = lift > kJumpRise && best.firstJumpAt >= 0.0 ? best.firstJumpAt + kJumpTop : -1.0;
         }
     }
     return best;
@@ -136,7 +146,6 @@ KeeperBot::Plan KeeperBot::plan(const BotView& view) const {
 
 ControllerInput KeeperBot::driveTo(const BotView& view, double x, double y) const {
     ControllerInput input{};
-    if (!view.carOnGround) return input;
     const double dx = x - view.carLocation.X, dy = y - view.carLocation.Y;
     const double distance = std::hypot(dx, dy);
     double wantX = 0.0, wantY = 0.0;

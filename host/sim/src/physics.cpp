@@ -129,37 +129,39 @@ void Physics::stepCar(host::Car& car, const ControllerInput& input, double dt) {
     const bool grounded = p.z <= 0.0 && v.z <= 0.0;
     const bool jump = input.Jump != 0;
 
+    const double yaw = yawRadians(car.rotation);
+    const double fx = std::cos(yaw), fy = std::sin(yaw);  // facing
+    const double rx = -fy, ry = fx;                      // the car's right
+    const double throttle = axisInput(input.Throttle);
+    const double steer = axisInput(input.Steer);
+    const double strength = grounded ? kCarAccel : kCarAirAccel;
+    double ax = (throttle * fx + steer * rx) * strength;
+    double ay = (throttle * fy + steer * ry) * strength;
+    const double accel = std::hypot(ax, ay);
+    if (accel > strength) {
+        ax *= strength / accel;
+        ay *= strength / accel;
+    }
+    if (grounded && throttle == 0.0 && steer == 0.0) {
+        const double speed = std::hypot(v.x, v.y);
+        const double slower = std::max(0.0, speed - kCarCoastDecel * dt);
+        if (speed > 0.0) {
+            v.x *= slower / speed;
+            v.y *= slower / speed;
+        }
+    } else {
+        v.x += ax * dt;
+        v.y += ay * dt;
+    }
+    const double speed = std::hypot(v.x, v.y);
+    if (speed > kCarMaxSpeed) {
+        v.x *= kCarMaxSpeed / speed;
+        v.y *= kCarMaxSpeed / speed;
+    }
+
     if (grounded) {
         jumpsUsed_ = 0;
         airSeconds_ = 0.0;
-        const double yaw = yawRadians(car.rotation);
-        const double fx = std::cos(yaw), fy = std::sin(yaw);  // facing
-        const double rx = -fy, ry = fx;                      // the car's right
-        const double throttle = axisInput(input.Throttle);
-        const double steer = axisInput(input.Steer);
-        double ax = (throttle * fx + steer * rx) * kCarAccel;
-        double ay = (throttle * fy + steer * ry) * kCarAccel;
-        const double accel = std::hypot(ax, ay);
-        if (accel > kCarAccel) {
-            ax *= kCarAccel / accel;
-            ay *= kCarAccel / accel;
-        }
-        if (throttle == 0.0 && steer == 0.0) {
-            const double speed = std::hypot(v.x, v.y);
-            const double slower = std::max(0.0, speed - kCarCoastDecel * dt);
-            if (speed > 0.0) {
-                v.x *= slower / speed;
-                v.y *= slower / speed;
-            }
-        } else {
-            v.x += ax * dt;
-            v.y += ay * dt;
-        }
-        const double speed = std::hypot(v.x, v.y);
-        if (speed > kCarMaxSpeed) {
-            v.x *= kCarMaxSpeed / speed;
-            v.y *= kCarMaxSpeed / speed;
-        }
         if (jump) {
             v.z = kJumpSpeed;
             jumpsUsed_ = 1;

@@ -17,7 +17,7 @@ inline constexpr double kMouthWidth = 2.0 * kGoalHalfWidth * kScale;
 inline constexpr double kMouthHeight = kGoalHeight * kScale;
 inline constexpr double kWidth = kLeft * 2.0 + kMouthWidth;
 inline constexpr double kLegendTop = kTop + kMouthHeight + 40.0;
-inline constexpr double kHeight = kLegendTop + 60.0;
+inline constexpr double kHeight = kLegendTop + 30.0;
 
 inline constexpr const char* kSaveColour = "#1f8a3b";
 inline constexpr const char* kGoalColour = "#c62828";
@@ -105,8 +105,8 @@ std::string shotMapSvg(const RunResult& result) {
                        kLegendTop + 5.0, tally.total.goals());
     svg += fmt::format("<circle cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"10\" fill=\"#777\" fill-opacity=\"0.15\"/>\n", kLeft + 308.0,
                        kLegendTop);
-    svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"14\" fill=\"#222\">shaded disc: the ball's size at the aim "
-                       "point; the number is the shot's</text>\n",
+    svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"14\" fill=\"#222\">shaded disc: the ball's size at its aim "
+                       "point; number: the shot's place in the drill</text>\n",
                        kLeft + 324.0, kLegendTop + 5.0);
     svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"12\" fill=\"#555\">keeper's left</text>\n", kLeft,
                        py(0.0) + 24.0);

@@ -10,8 +10,9 @@
 //   whose velocity is exactly zero stays where it is, as a reset ball waits
 //   for its kickoff, until something gives it a velocity.
 // - The car is a box that keeps the yaw it was given: on the ground the
-//   throttle pushes it along its facing and the steer sideways; Jump jumps,
-//   and a second press in the air jumps again. It does not turn or tilt.
+//   throttle pushes it along its facing and the steer sideways (in the air
+//   with less force, standing in for boost); Jump jumps, and a second press
+//   in the air jumps again. It does not turn or tilt.
 // - A car touching the ball bounces it off the box, with a push away from
 //   the car; each new contact is reported as a touch.
 
@@ -25,9 +26,10 @@ inline constexpr float kCarHalfLength = 59.0f;
 inline constexpr float kCarHalfWidth = 42.0f;
 inline constexpr float kCarHeight = 36.0f;       // box from the car's Z up to Z + this
 inline constexpr float kCarAccel = 2000.0f;      // uu/s² at full throttle or steer
-inline constexpr float kCarMaxSpeed = 2300.0f;   // on the ground
+inline constexpr float kCarAirAccel = 1200.0f;   // uu/s² in the air
+inline constexpr float kCarMaxSpeed = 2300.0f;
 inline constexpr float kCarCoastDecel = 800.0f;  // with no throttle or steer
-inline constexpr float kJumpSpeed = 550.0f;      // upward speed a jump gives
+inline constexpr float kJumpSpeed = 600.0f;      // upward speed a jump gives
 inline constexpr float kSecondJumpWindow = 1.5f; // seconds after the first jump
 
 struct StepReport {
