@@ -45,6 +45,22 @@ double clampUnit(double value) { return std::clamp(value, -1.0, 1.0); }
 
 }  // namespace
 
+BotView botView(const host::World& world, const Physics& physics, double seconds) {
+    BotView view;
+    view.seconds = seconds;
+    view.ballPresent = world.ballPresent;
+    view.ballLocation = world.ball.location;
+    view.ballVelocity = world.ball.velocity;
+    view.ballRadius = world.ball.radius;
+    const host::Car& car = world.cars[0];
+    view.carLocation = car.location;
+    view.carVelocity = car.velocity;
+    view.carRotation = car.rotation;
+    view.carOnGround = physics.carOnGround(world);
+    view.jumpsUsed = physics.jumpsUsed();
+    return view;
+}
+
 KeeperBot::KeeperBot(double skill, std::uint64_t seed)
     : skill_(std::clamp(std::isfinite(skill) ? skill : 0.0, 0.0, 1.0)),
       reactionBase_(0.6 - 0.4 * skill_),

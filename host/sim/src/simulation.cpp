@@ -149,20 +149,10 @@ RunResult runSimulation(const SimSettings& settings, const SimEvents& events, Tr
             result.end = RunEnd::Interrupted;
             break;
         }
-        BotView view;
-        view.seconds = clock.secondsAt(frame);
-        view.ballPresent = world.ballPresent;
-        view.ballLocation = world.ball.location;
-        view.ballVelocity = world.ball.velocity;
-        view.ballRadius = world.ball.radius;
-        view.carLocation = world.playerCar().location;
-        view.carVelocity = world.playerCar().velocity;
-        view.carRotation = world.playerCar().rotation;
-        view.carOnGround = physics.carOnGround(world);
-        view.jumpsUsed = physics.jumpsUsed();
-        world.producedInput = keeper.decide(view);
+        world.producedInput = keeper.decide(botView(world, physics, clock.secondsAt(frame)));
 
         host.frame(physicsStep);
+        const double frameAt = host.now();
 
         ++frame;
         host.setNow(clock.at(frame));
@@ -171,7 +161,7 @@ RunResult runSimulation(const SimSettings& settings, const SimEvents& events, Tr
                                                           framePeriod * static_cast<double>(frame)));
         }
         const auto& completedAt = shotLog.hud().completedAt;
-        if (completedAt && host.now() - *completedAt >= kTailMs) {
+        if (completedAt && frameAt - *completedAt >= kTailMs) {
             result.end = RunEnd::Completed;
             break;
         }

@@ -15,9 +15,12 @@
 #include <cstdint>
 #include <random>
 
+#include "host/world.h"
 #include "trovekmod/value_types.h"
 
 namespace sim {
+
+class Physics;
 
 // What the bot sees at the start of a frame.
 struct BotView {
@@ -32,6 +35,9 @@ struct BotView {
     bool carOnGround = true;
     int jumpsUsed = 0;
 };
+
+// The view of the player's car and the ball in `world` at `seconds`.
+BotView botView(const host::World& world, const Physics& physics, double seconds);
 
 class KeeperBot {
 public:
