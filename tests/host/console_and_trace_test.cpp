@@ -2,6 +2,8 @@
 // not journal entries.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "host/host.h"
 #include "host/trace_format.h"
 
@@ -41,6 +43,17 @@ TEST(TraceLines, SessionAndSimLinesKeepTheirFieldOrder) {
               "\"cvars\":{\"say \\\"hi\\\"\":\"a\\\\b\"}}}");
     EXPECT_EQ(host::simLine(1767225600008.0, "goal", {{"ball", Vector{0.1f, -5300, 91.25f}}, {"in", true}}),
               "{\"t\":1767225600008,\"sim\":\"goal\",\"ball\":[0.1,-5300,91.25],\"in\":true}");
+}
+
+TEST(TraceLines, TextsAreEscapedAsTheJsonLibraryWouldEscapeThem) {
+    const std::string texts[] = {"plain", "", "say \"hi\"", "back\\slash", "tab\tnew\nline\r", std::string("nul\0x", 5),
+                                 "\x01\x1f\x7f", "caf\xc3\xa9", "bad \xff byte", "{}/<>"};
+    for (const auto& text : texts) {
+        EXPECT_EQ(host::jsonString(text),
+                  nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
+            << text;
+    }
+    EXPECT_EQ(host::jsonString("bad \xff byte"), "\"bad \xef\xbf\xbd byte\"");
 }
 
 }  // namespace

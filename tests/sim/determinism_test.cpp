@@ -12,7 +12,9 @@ using nlohmann::json;
 
 TEST(Determinism, SameSeedGivesIdenticalFilesAndAnotherSeedOtherShots) {
     auto runInto = [](const std::string& dir, const std::vector<std::string>& extra) {
-        std::vector<std::string> args{"--quiet", "--trace", dir + "/trace.jsonl", "--out", dir};
+        // A lower frame rate than the default keeps the sanitized build quick;
+        // the drill's pacing is by its clock, not by frames.
+        std::vector<std::string> args{"--quiet", "--frame-hz", "40", "--trace", dir + "/trace.jsonl", "--out", dir};
         args.insert(args.end(), extra.begin(), extra.end());
         return runSim(args);
     };

@@ -22,8 +22,6 @@ constexpr const char* kInputHook = "Function TAGame.PlayerController_TA.EventOve
 constexpr const char* kTickHook = "Function Engine.GameViewportClient.Tick";
 constexpr double kClockStart = 1767225600000.0;
 
-std::string hookName(const TraceLine& line) { return line.json()["args"][0].get<std::string>(); }
-
 std::optional<int> numberAfter(const std::string& text, const std::string& prefix) {
     if (text.rfind(prefix, 0) != 0) return std::nullopt;
     int value = 0;
@@ -97,7 +95,7 @@ TEST(DrillTrace, ShowsFiftyShotsFiredAsPlannedWithLockedInputAndTheHudAgreeingWi
 
         if (line.kind == Kind::Fire) {
             closeCallback();
-            fire = line.name == "hook" ? hookName(line) : line.name;
+            fire = line.name == "hook" ? firstTextArg(line) : line.name;
             hookSetNeutral = false;
             drawing.clear();
             seen.lastFire = fire;
@@ -110,7 +108,7 @@ TEST(DrillTrace, ShowsFiftyShotsFiredAsPlannedWithLockedInputAndTheHudAgreeingWi
             continue;
         }
         if (line.kind == Kind::Sim) {
-            if (line.name == "input") inputNeutral = line.json()["input"] == kNeutralInput;
+            if (line.name == "input") inputNeutral = line.raw.find("\"input\":\"" + kNeutralInput + "\"") != std::string::npos;
             continue;
         }
 
@@ -118,13 +116,13 @@ TEST(DrillTrace, ShowsFiftyShotsFiredAsPlannedWithLockedInputAndTheHudAgreeingWi
         EXPECT_TRUE(objects.count(line.obj) || line.obj.rfind("cvar:", 0) == 0) << "line " << i + 1 << ": " << line.raw;
         if (line.isOp("PlayerControllerWrapper::SetVehicleInput")) {
             ASSERT_EQ(fire, kInputHook) << "line " << i + 1;
-            hookSetNeutral = line.json()["args"][0] == kNeutralInput;
+            hookSetNeutral = firstTextArg(line) == kNeutralInput;
         } else if (line.isOp("ServerWrapper::DestroyBalls")) {
             EXPECT_FALSE(lockWindow) << "a reset before the last shot was fired, line " << i + 1;
             lockWindow = true;
             lockedFrames = 0;
         } else if (line.isOp("CVarManagerWrapper::log")) {
-            const std::string text = line.json()["args"][0].get<std::string>();
+            const std::string text = firstTextArg(line);
             if (text.rfind("SPEED == ", 0) == 0) {
                 EXPECT_EQ(pendingSpeed, -1) << "two speed lines for one shot, line " << i + 1;
                 pendingSpeed = std::stoll(text.substr(9));
@@ -143,7 +141,7 @@ TEST(DrillTrace, ShowsFiftyShotsFiredAsPlannedWithLockedInputAndTheHudAgreeingWi
         } else if (line.isOp("BallWrapper::DoExplode")) {
             ++seen.explosions;
         } else if (line.isOp("CanvasWrapper::DrawString")) {
-            const std::string text = line.json()["args"][0].get<std::string>();
+            const std::string text = firstTextArg(line);
             drawing.push_back(text);
             if (auto score = numberAfter(text, "Score: ")) seen.score = *score;
             if (text.rfind("Saves/Attempts: ", 0) == 0) {

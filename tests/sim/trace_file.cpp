@@ -45,4 +45,17 @@ std::vector<TraceLine> readTrace(const std::string& path) {
     return lines;
 }
 
+std::string firstTextArg(const TraceLine& line) {
+    static const std::string marker = "\"args\":[\"";
+    const std::size_t start = line.raw.find(marker);
+    if (start != std::string::npos) {
+        const std::size_t from = start + marker.size();
+        const std::size_t end = line.raw.find('"', from);
+        const std::string text = end == std::string::npos ? std::string() : line.raw.substr(from, end - from);
+        if (end != std::string::npos && text.find('\\') == std::string::npos) return text;
+    }
+    const nlohmann::json args = line.json()["args"];
+    return !args.empty() && args[0].is_string() ? args[0].get<std::string>() : std::string();
+}
+
 }  // namespace sim_testing

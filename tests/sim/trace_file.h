@@ -25,6 +25,10 @@ struct TraceLine {
 
 std::vector<TraceLine> readTrace(const std::string& path);
 
+// The first argument of a line, when it is a text (a hook's name, a log
+// line, a drawn string), without parsing the whole line.
+std::string firstTextArg(const TraceLine& line);
+
 // 64 zero digits: the neutral ControllerInput as the trace writes it.
 inline const std::string kNeutralInput(64, '0');
 
