@@ -55,6 +55,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadOptions{"two_values", {"--exec", "disableControls 0 1"}, "takes one value"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Program, ARefusedCommandStopsTheRunBeforeTheDrillStarts) {
+    const std::string dir = freshDir("refused");
+    const ProgramResult run = runSim({"--quiet", "--exec", "vandrel_difficulty 800; bogus", "--trace", dir + "/trace.jsonl"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "vandrel-sim: --exec: Unknown command: \"bogus\"\n");
+    const std::vector<TraceLine> lines = readTrace(dir + "/trace.jsonl");
+    ASSERT_FALSE(lines.empty());
+    // The session still comes first, with the variables as they were at the end.
+    EXPECT_EQ(lines[0].json()["session"]["cvars"]["vandrel_difficulty"], "800");
+    std::vector<std::string> fires;
+    for (const auto& line : lines) {
+        if (line.kind == TraceLine::Kind::Fire) fires.push_back(line.name);
+    }
+    EXPECT_EQ(fires, (std::vector<std::string>{"load", "cvar_changed", "unload"}));
+}
+
 TEST(Program, HelpListsTheOptionsAndExitsZero) {
     const ProgramResult run = runSim({"--help"});
     EXPECT_EQ(run.exitCode, 0);

@@ -29,7 +29,7 @@ std::string stampedLine(double clockMs, double clockStart, const std::string& te
 
 std::string progressLine(const ShotRecord& shot) {
     std::string line = fmt::format("shot {:>2}/{}  {:<14}", shot.number, kShotsPerDrill, zoneName(shot.zone));
-    line += shot.fired ? fmt::format("speed {:>4}", static_cast<long long>(shot.speed)) : std::string("speed    -");
+    line += shot.fired ? fmt::format("speed {:>4.0f}", shot.speed) : std::string("speed    -");
     line += fmt::format("  {:<5}  {:+4}", shot.saved ? "saved" : "goal", shot.points);
     if (shot.touchedAt) {
         line += fmt::format("  reaction {:.2f} s", (*shot.touchedAt - shot.firedAt) / 1000.0);

@@ -108,20 +108,31 @@ RunResult runSimulation(const SimSettings& settings, const SimEvents& events, Tr
         if (trace) trace->journal(entry);
     });
 
+    // However the run ends, even by an error, the trace gets its session
+    // line (with the variables as they are then, if the drill never started)
+    // and what was held back for it.
+    struct SessionOnExit {
+        std::function<void()> write;
+        ~SessionOnExit() { write(); }
+    } sessionOnExit{[&] {
+        if (!trace || trace->hasSession()) return;
+        host::TraceSession s = session();
+        if (!drillStarted) s.cvars = cvarValues(host);
+        trace->session(s);
+    }};
+
     // The C library's one sequence is the plugin's; it is seeded only when asked.
     if (settings.seed) std::srand(*settings.seed);
     host::LoadedPlugin plugin(host, settings.pluginPath);
 
+    // The player's commands first; the drill starts only if all of them ran.
     result.exec = commandsToRun(settings.exec);
-    auto refused = host.execute(result.exec);
+    auto refused = host.execute(settings.exec);
     if (!refused.empty()) {
         plugin.unload();
-        if (trace && !trace->hasSession()) {
-            result.cvars = cvarValues(host);
-            trace->session(session());
-        }
         throw ExecRefused(std::move(refused));
     }
+    if (result.exec != settings.exec) host.execute(kStartCommand);
 
     ControllerInput lastInput = canonical(ControllerInput{});
     bool lastOverridden = false;
@@ -177,7 +188,6 @@ RunResult runSimulation(const SimSettings& settings, const SimEvents& events, Tr
     result.leftoverAtUnload = plugin.leftoverAtUnload();
     result.callbackExceptions = host.exceptionsCaught();
     if (!drillStarted) result.cvars = cvarValues(host);
-    if (trace && !trace->hasSession()) trace->session(session());
     result.shots = shotLog.shots();
     result.hud = shotLog.hud();
     return result;
