@@ -16,7 +16,7 @@ const CLI::Validator kFiniteNumber(
         }
         return {};
     },
-    "NUMBER");
+    "");
 
 }  // namespace
 
@@ -31,8 +31,9 @@ ParsedOptions parseOptions(int argc, const char* const* argv, std::ostream& out,
         "vandrel-sim"};
     app.get_formatter()->column_width(28);
 
-    app.add_option("--frame-hz", options.sim.frameHz, "Frames per simulated second")
-        ->check(CLI::Range(20, 1000))
+    app.add_option("--frame-hz", options.sim.frameHz, "Frames per simulated second, 20 to 1000")
+        ->check(CLI::Range(20, 1000).description(""))
+        ->type_name("HZ")
         ->capture_default_str();
     auto* seedOption = app.add_option("--seed", seed,
                                       "Calls srand(N) once before the plugin loads, and seeds the keeper bot; "
@@ -40,16 +41,19 @@ ParsedOptions parseOptions(int argc, const char* const* argv, std::ostream& out,
                            ->type_name("N");
     app.add_option("--keeper-skill", options.sim.keeperSkill, "The keeper bot's skill, 0 (slow) to 1 (sharp)")
         ->check(kFiniteNumber)
-        ->check(CLI::Range(0.0, 1.0))
+        ->check(CLI::Range(0.0, 1.0).description(""))
+        ->type_name("SKILL")
         ->capture_default_str();
     app.add_option("--exec", options.sim.exec,
                    "Console commands run before the drill, separated by ';'; \"beginVandrel\" is added unless they "
                    "contain it (e.g. \"vandrel_difficulty 800; enable_random_spawns 1; beginVandrel\")")
         ->type_name("\"CMD; CMD\"");
     app.add_option("--max-seconds", options.sim.maxSeconds,
-                   "Simulated seconds the drill may take; a drill not completed by then ends with exit code 1")
+                   "Simulated seconds the drill may take (up to 86400); a drill not completed by then ends with exit "
+                   "code 1")
         ->check(kFiniteNumber)
-        ->check(CLI::Range(0.001, 86400.0))
+        ->check(CLI::Range(0.001, 86400.0).description(""))
+        ->type_name("S")
         ->capture_default_str();
     app.add_flag("--realtime", options.sim.realtime, "Paces the frames to the wall clock");
     app.add_flag("--quiet", options.quiet, "Prints only the closing report: no console or per-shot lines");
@@ -58,7 +62,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv, std::ostream& out,
     app.add_option("--trace", options.tracePath, "Writes the trace of every call across the plugin boundary (JSON Lines)")
         ->type_name("FILE");
     app.add_option("--plugin", options.sim.pluginPath, "The plugin library to load")
-        ->check(CLI::ExistingFile)
+        ->check(CLI::ExistingFile.description(""))
+        ->type_name("FILE")
         ->capture_default_str();
 
     try {

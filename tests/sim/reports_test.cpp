@@ -51,7 +51,7 @@ sim::RunResult madeUpRun() {
 TEST(ConsoleReport, StampsLinesAndWritesOneLinePerShot) {
     EXPECT_EQ(sim::stampedLine(kStart + 12345.0, kStart, "SPEED == 1300"), "[    12.345] SPEED == 1300");
     const auto run = madeUpRun();
-    EXPECT_EQ(sim::progressLine(run.shots[0]), "shot  1/50  top left      speed 1200  saved  +100  reaction 0.48 s");
+    EXPECT_EQ(sim::progressLine(run.shots[0]), "shot  1/50  top left      speed 1200  saved  +100  first touch 0.48 s");
     EXPECT_EQ(sim::progressLine(run.shots[1]), "shot  2/50  top left      speed 1300  goal     +0  untouched");
 }
 

@@ -32,7 +32,7 @@ std::string progressLine(const ShotRecord& shot) {
     line += shot.fired ? fmt::format("speed {:>4.0f}", shot.speed) : std::string("speed    -");
     line += fmt::format("  {:<5}  {:+4}", shot.saved ? "saved" : "goal", shot.points);
     if (shot.touchedAt) {
-        line += fmt::format("  reaction {:.2f} s", (*shot.touchedAt - shot.firedAt) / 1000.0);
+        line += fmt::format("  first touch {:.2f} s", (*shot.touchedAt - shot.firedAt) / 1000.0);
     } else {
         line += "  untouched";
     }

@@ -16,7 +16,8 @@ inline constexpr int kShotsPerDrill = 50;
 // "[   12.345] text": seconds of simulated time since the clock's start.
 std::string stampedLine(double clockMs, double clockStart, const std::string& text);
 
-// "shot  7/50  top left       speed 1375  saved  +100  reaction 0.48 s"
+// "shot  7/50  top left      speed 1375  saved  +100  first touch 0.48 s":
+// the touch is timed from the firing.
 std::string progressLine(const ShotRecord& shot);
 
 // The HUD's last lines, the zone table and the totals, several lines.
