@@ -31,12 +31,16 @@ TEST_F(FullRun, FiftyShotsAreCountedAndTheRunStops) {
     host.execute("beginVandrel");
 
     int shots = 0, expectedSaves = 0, expectedGoals = 0, expectedScore = 0;
-    std::size_t seenShots = 0;
+    std::size_t journalSeen = 0;
     auto keeper = [&] {
         // A fired shot shows as a new GenerateShot in the journal.
-        const auto fired = opsNamed(host.journal().entries(), "ServerWrapper::GenerateShot");
-        if (fired.size() == seenShots) return;
-        seenShots = fired.size();
+        const auto& entries = host.journal().entries();
+        const host::JournalEntry* fired = nullptr;
+        for (; journalSeen < entries.size(); ++journalSeen) {
+            if (entries[journalSeen].name == "ServerWrapper::GenerateShot") fired = &entries[journalSeen];
+        }
+        if (fired == nullptr) return;
+        const Vector target = std::get<Vector>(fired->args[1]);
         ++shots;
         host.world().ball.velocity = {};
         if (shots % 3 == 0) {
@@ -45,7 +49,7 @@ TEST_F(FullRun, FiftyShotsAreCountedAndTheRunStops) {
         } else {
             host.fireHook(host::kBallHitHook);
             ++expectedSaves;
-            expectedScore += pointsFor(std::get<Vector>(fired.back().args[1]));
+            expectedScore += pointsFor(target);
         }
     };
 
@@ -68,6 +72,7 @@ TEST_F(FullRun, FiftyShotsAreCountedAndTheRunStops) {
         host.advance(8);
     }
     host.journal().clear();
+    journalSeen = 0;
     for (int i = 0; i < 10; ++i) host.frame(keeper);
     EXPECT_TRUE(opsNamed(host.journal().entries(), "GameWrapper::GetGameEventAsServer").empty());
     std::vector<std::string> texts;
