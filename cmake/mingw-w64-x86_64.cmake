@@ -28,3 +28,7 @@ set(CMAKE_MODULE_LINKER_FLAGS_INIT "${_vandrel_mingw_link}")
 # Release binaries ship without a symbol table.
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
 set(CMAKE_SHARED_LINKER_FLAGS_RELEASE_INIT "-s")
+# -O2, as the native builds use: at -O3 this GCC (12) misreports -Wrestrict
+# inside libstdc++'s string concatenation.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "Flags for Release builds")
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "Flags for Release builds")
