@@ -1,0 +1,95 @@
+// The HUD as the host's canvas recorded it.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/host_fixture.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using testing_support::opNames;
+using testing_support::opsNamed;
+
+class Hud : public testing_support::EngineTest {
+protected:
+    std::vector<std::string> drawnTexts() {
+        std::vector<std::string> texts;
+        for (const auto& text : host.canvas().texts) texts.push_back(text.text);
+        return texts;
+    }
+};
+
+TEST_F(Hud, DrawsScoreAndSavesInYellowAtTheirLines) {
+    engine->startDrill();
+    engine->score = 153;
+    engine->saves = 3;
+    engine->attempts = 7;
+    host.journal().clear();
+    host.draw();
+    EXPECT_THAT(drawnTexts(), ElementsAre("Score: 153", "Saves/Attempts: 3/7"));
+    const LinearColor yellow{255.0f, 255.0f, 0.0f, 255.0f};
+    for (const auto& text : host.canvas().texts) {
+        EXPECT_EQ(text.color, yellow);
+        EXPECT_EQ(text.xScale, 5.0f);
+        EXPECT_EQ(text.yScale, 5.0f);
+        EXPECT_TRUE(text.dropShadow);
+        EXPECT_FALSE(text.wrapText);
+    }
+    EXPECT_EQ(host.canvas().texts[0].position, (Vector2F{0.0f, 0.0f}));
+    EXPECT_EQ(host.canvas().texts[1].position, (Vector2F{0.0f, 100.0f}));
+    EXPECT_THAT(opNames(journal(), "canvas"),
+                ElementsAre("CanvasWrapper::SetColor", "CanvasWrapper::SetPosition", "CanvasWrapper::DrawString",
+                            "CanvasWrapper::SetPosition", "CanvasWrapper::DrawString",
+                            "CanvasWrapper::SetPosition"));
+    EXPECT_EQ(std::get<Vector2F>(opsNamed(journal(), "CanvasWrapper::SetPosition")[2].args[0]),
+              (Vector2F{0.0f, 200.0f}));
+}
+
+TEST_F(Hud, RightAfterAStartShowsZeroes) {
+    engine->attempts = 50;
+    engine->startDrill();
+    host.draw();
+    EXPECT_THAT(drawnTexts(), ElementsAre("Score: 0", "Saves/Attempts: 0/0"));
+}
+
+TEST_F(Hud, CompletionLineAppearsFromTheFiftiethAttempt) {
+    struct Case {
+        int attempts;
+        bool completed;
+    };
+    engine->startDrill();
+    for (const Case c : {Case{49, false}, Case{50, true}, Case{51, true}}) {
+        engine->attempts = c.attempts;
+        host.draw();
+        ASSERT_EQ(host.canvas().texts.size(), c.completed ? 3u : 2u) << c.attempts;
+        if (c.completed) {
+            EXPECT_EQ(host.canvas().texts[2].text, "Drill Completed");
+            EXPECT_EQ(host.canvas().texts[2].position, (Vector2F{0.0f, 200.0f}));
+        }
+    }
+}
+
+TEST_F(Hud, NegativeNumbersKeepTheirSign) {
+    engine->startDrill();
+    engine->score = -5;
+    engine->saves = -1;
+    engine->attempts = 2;
+    host.draw();
+    EXPECT_THAT(drawnTexts(), ElementsAre("Score: -5", "Saves/Attempts: -1/2"));
+}
+
+TEST_F(Hud, GoesAwayOnlyWhenTheDrillIsExited) {
+    engine->startDrill();
+    engine->attempts = 50;
+    engine->phase = 2;
+    host.frame();
+    ASSERT_FALSE(engine->running);
+    host.frame();
+    EXPECT_EQ(host.canvas().texts.size(), 3u);
+    host.execute("exitVandrel");  // no notifier in-process: nothing happens
+    engine->endDrill();
+    host.frame();
+    EXPECT_TRUE(host.canvas().texts.empty());
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// The host console: how typed lines are split, which numbers a numeric
+// variable takes, and when value-changed callbacks run.
+#include <algorithm>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "host/console_text.h"
+#include "host/host.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using Words = std::vector<std::vector<std::string>>;
+
+TEST(SplitCommands, SeparatesCommandsWordsAndQuotes) {
+    struct Case {
+        const char* line;
+        Words expected;
+    };
+    const Case cases[] = {
+        {"beginVandrel", {{"beginVandrel"}}},
+        {"  vandrel_difficulty   800  ", {{"vandrel_difficulty", "800"}}},
+        {"a 1; b 2;;c", {{"a", "1"}, {"b", "2"}, {"c"}}},
+        {"say \"two words; one\" x", {{"say", "two words; one", "x"}}},
+        {"set \"\"", {{"set", ""}}},
+        {"", {}},
+        {" ; ; ", {}},
+        {"tab\tseparated\r\n", {{"tab", "separated"}}},
+        {"unterminated \"quote here", {{"unterminated", "quote here"}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(host::splitCommands(c.line), c.expected) << c.line;
+}
+
+TEST(ParseDecimal, AcceptsOnlyFiniteDecimalNumbers) {
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+    };
+    const Case cases[] = {
+        {"400", 400.0},   {"400.0", 400.0}, {"-100", -100.0}, {"+7", 7.0},     {"250.5", 250.5},
+        {".5", 0.5},      {"5.", 5.0},      {"1e3", 1000.0},  {"1E-2", 0.01},  {"", std::nullopt},
+        {"abc", std::nullopt},  {"nan", std::nullopt},  {"inf", std::nullopt}, {"-inf", std::nullopt},
+        {" 12 ", std::nullopt}, {"0x10", std::nullopt}, {"1,5", std::nullopt}, {"1e", std::nullopt},
+        {"--1", std::nullopt},  {".", std::nullopt},    {"1e400", std::nullopt}, {"12abc", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(host::parseDecimal(c.text), c.value) << c.text;
+}
+
+TEST(NumericGetters, TruncateAndSaturate) {
+    EXPECT_EQ(host::intValue("400.9"), 400);
+    EXPECT_EQ(host::intValue("-3.7"), -3);
+    EXPECT_EQ(host::intValue("1e20"), INT32_MAX);
+    EXPECT_EQ(host::intValue("-1e20"), INT32_MIN);
+    EXPECT_EQ(host::intValue("abc"), 0);
+}
+
+class Console : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host.registerCvar("level", "400.0", "a number");
+        host.registerCvar("name", "keeper", "a text");
+        for (const char* cvar : {"level", "name"}) {
+            host.findCvar(cvar)->callbacks.push_back(
+                [this, cvar](std::string old, CVarWrapper) { changes.push_back(std::string(cvar) + ":" + old); });
+        }
+    }
+    host::Host host;
+    std::vector<std::string> changes;
+};
+
+TEST_F(Console, CallbacksRunOnlyOnARealChange) {
+    host.execute("level 400");  // the same number written differently
+    host.execute("level 400.00");
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(host.findCvar("level")->value, "400.0");
+    host.execute("level 800");
+    host.execute("level 800");
+    host.execute("name keeper; name goalie; name goalie");
+    EXPECT_THAT(changes, ElementsAre("level:400.0", "name:keeper"));
+}
+
+TEST_F(Console, NumericVariablesRefuseOtherTextWithAMessage) {
+    const std::string longText(10000, '9');
+    const std::string longWord(10000, 'x');
+    const char* refused[] = {"abc", "nan", "inf", "-inf", "0x10", "1,5", "1e40", "\"\"", "\" 12 \""};
+    for (const char* value : refused) {
+        host.clearConsoleLog();
+        host.execute(std::string("level ") + value);
+        ASSERT_EQ(host.consoleLog().size(), 1u) << value;
+        EXPECT_THAT(host.consoleLog()[0], HasSubstr("level: ")) << value;
+        EXPECT_THAT(host.consoleLog()[0], HasSubstr("the value stays \"400.0\"")) << value;
+    }
+    for (const auto& value : {longText, longWord}) {
+        host.clearConsoleLog();
+        host.execute("level " + value);
+        ASSERT_EQ(host.consoleLog().size(), 1u);
+        EXPECT_LT(host.consoleLog()[0].size(), 200u) << "a long value is cut short in the message";
+    }
+    EXPECT_EQ(host.findCvar("level")->value, "400.0");
+    EXPECT_TRUE(changes.empty());
+}
+
+TEST_F(Console, ReportsUnknownCommandsAndShowsValues) {
+    host.execute("nosuch 1; level; level 1 2");
+    EXPECT_THAT(host.consoleLog(), ElementsAre("Unknown command: \"nosuch\"", "level = \"400.0\"",
+                                               "level: takes one value, got 2; quote a value that has blanks"));
+}
+
+TEST_F(Console, NotifiersGetTheirWordsAndRunInOrder) {
+    std::vector<std::vector<std::string>> calls;
+    host.registerNotifier({"go", [&](std::vector<std::string> words) { calls.push_back(words); }, "go", 4});
+    host.execute("go; go fast \"and far\"");
+    EXPECT_THAT(calls, ElementsAre(std::vector<std::string>{"go"},
+                                   std::vector<std::string>{"go", "fast", "and far"}));
+}
+
+TEST(HostExecute, ReportsEachRefusedCommandAndRunsTheRest) {
+    host::Host host;
+    host.registerCvar("vandrel_difficulty", "400.0", "");
+    host.registerCvar("name", "keeper", "");
+    const auto refused = host.execute("vandrel_difficulty 800; nonsense 1; vandrel_difficulty fast; name a b; name \"a b\"");
+    ASSERT_EQ(refused.size(), 3u);
+    EXPECT_EQ(refused[0], "Unknown command: \"nonsense\"");
+    EXPECT_EQ(refused[1], "vandrel_difficulty: \"fast\" is not a number; the value stays \"800\"");
+    EXPECT_EQ(refused[2], "name: takes one value, got 2; quote a value that has blanks");
+    EXPECT_EQ(host.findCvar("vandrel_difficulty")->value, "800");
+    EXPECT_EQ(host.findCvar("name")->value, "a b");
+    // Every refusal is also on the console.
+    for (const auto& message : refused) {
+        EXPECT_NE(std::find(host.consoleLog().begin(), host.consoleLog().end(), message), host.consoleLog().end());
+    }
+    EXPECT_TRUE(host.execute("vandrel_difficulty; vandrel_difficulty 800").empty()) << "showing and unchanged values are no refusals";
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// Hooks, drawables, the Execute queue and the order of one host frame.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "host/host.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST(Hooks, EveryHandlerRunsInRegistrationOrderUntilUnhooked) {
+    host::Host host;
+    std::vector<std::string> calls;
+    host.hookEvent("F", [&](std::string name) { calls.push_back("first " + name); });
+    host.hookEvent("G", [&](std::string) { calls.push_back("other"); });
+    host.hookEvent("F", [&](std::string) { calls.push_back("second"); });
+    host.fireHook("F");
+    EXPECT_THAT(calls, ElementsAre("first F", "second"));
+    host.unhookEvent("F");
+    calls.clear();
+    host.fireHook("F");
+    host.fireHook("G");
+    EXPECT_THAT(calls, ElementsAre("other"));
+    EXPECT_EQ(host.hookCount(), 1);
+}
+
+TEST(Hooks, AHandlerMayUnhookAndHookWhileFiring) {
+    host::Host host;
+    int later = 0;
+    host.hookEvent("F", [&](std::string) {
+        host.unhookEvent("F");
+        host.hookEvent("F", [&](std::string) { ++later; });
+    });
+    host.hookEvent("F", [&](std::string) { ++later; });
+    host.fireHook("F");
+    EXPECT_EQ(later, 0) << "unhooked handlers do not run, new ones wait for the next fire";
+    host.fireHook("F");
+    EXPECT_EQ(later, 1);
+}
+
+TEST(Frame, RunsInputPhysicsTickDrawablesThenTheQueue) {
+    host::Host host;
+    host.journal().setKeep(true);
+    std::vector<std::string> order;
+    host.hookEvent(host::kTickHook, [&](std::string) { order.push_back("tick"); });
+    host.hookEvent(host::kInputHook, [&](std::string) { order.push_back("input"); });
+    host.registerDrawable([&](CanvasWrapper) { order.push_back("draw"); });
+    host.enqueue([&](GameWrapper* game) {
+        order.push_back("execute");
+        EXPECT_EQ(game, host.game().get());
+        host.enqueue([&](GameWrapper*) { order.push_back("next frame"); });
+    });
+    host.frame([&] { order.push_back("physics"); });
+    EXPECT_THAT(order, ElementsAre("input", "physics", "tick", "draw", "execute"));
+    host.frame();
+    EXPECT_EQ(order.back(), "next frame");
+
+    std::vector<std::string> fires;
+    for (const auto& entry : host.journal().entries()) fires.push_back(entry.name);
+    EXPECT_THAT(fires, ElementsAre("hook", "hook", "drawable", "execute", "hook", "hook", "drawable", "execute"));
+}
+
+TEST(Frame, AThrowingCallbackIsStoppedAtTheBoundary) {
+    host::Host host;
+    host.hookEvent(host::kTickHook, [](std::string) { throw std::runtime_error("boom"); });
+    int after = 0;
+    host.registerDrawable([&](CanvasWrapper) { ++after; });
+    host.frame();
+    EXPECT_EQ(host.exceptionsCaught(), 1);
+    EXPECT_EQ(after, 1);
+    EXPECT_THAT(host.consoleLog(), ElementsAre("host: a plugin callback (hook) threw: boom"));
+}
+
+TEST(Drawables, GetAFreshCanvasEachFrame) {
+    host::Host host;
+    int frame = 0;
+    host.registerDrawable([&](CanvasWrapper canvas) {
+        canvas.SetPosition({1.0f, 2.0f});
+        if (frame++ == 0) canvas.DrawString("once", 1, 1, false, false);
+    });
+    host.draw();
+    ASSERT_EQ(host.canvas().texts.size(), 1u);
+    EXPECT_EQ(host.canvas().texts[0].position, (Vector2F{1.0f, 2.0f}));
+    host.draw();
+    EXPECT_TRUE(host.canvas().texts.empty());
+    host.unregisterDrawables();
+    EXPECT_EQ(host.drawableCount(), 0);
+}
+
+TEST(Handles, EmptyHandlesAnswerWithNothing) {
+    host::Host host;
+    host.journal().setKeep(true);
+    host.world().gameEventPresent = false;
+    ServerWrapper server = host.game()->GetGameEventAsServer();
+    EXPECT_FALSE(server);
+    EXPECT_FALSE(server.GetBall());
+    EXPECT_FALSE(server.GetCars().Get(0));
+    EXPECT_EQ(server.GenerateShot({}, {1, 1, 1}, 100.0f), Vector{});
+    server.ResetBalls();
+    const auto& entries = host.journal().entries();
+    EXPECT_EQ(entries.front().name, "GameWrapper::GetGameEventAsServer");
+    EXPECT_EQ(std::get<std::string>(*entries.front().ret), "none");
+    EXPECT_EQ(entries.back().obj, "none");
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// The loader against the real library's exported record, and against
+// libraries it must refuse.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "support/host_fixture.h"
+
+namespace {
+
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+
+template <typename T>
+T readAt(const void* base, std::size_t offset) {
+    T value;
+    std::memcpy(&value, static_cast<const char*>(base) + offset, sizeof value);
+    return value;
+}
+
+using ExportedRecord = testing_support::PluginTest;
+
+TEST_F(ExportedRecord, HasTheSpecifiedLayoutInTheLoadedImage) {
+    const void* record = plugin->symbol("exports");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(readAt<std::int32_t>(record, 0), 95);
+    EXPECT_EQ(readAt<std::int32_t>(record, 4), 0);
+    EXPECT_THAT(readAt<const char*>(record, 8), EndsWith("vandrel.cpp"));
+    EXPECT_STREQ(readAt<const char*>(record, 16), "Vandrel");
+    EXPECT_STREQ(readAt<const char*>(record, 24), "Rapid-fire drill to practice saves and reflexes");
+    EXPECT_STREQ(readAt<const char*>(record, 32), "1.0.0.79");
+    EXPECT_EQ(readAt<std::int32_t>(record, 40), 1);
+    EXPECT_EQ(readAt<std::int32_t>(record, 44), 0);
+    EXPECT_EQ(readAt<void*>(record, 48), plugin->symbol("getPlugin"));
+    EXPECT_EQ(readAt<void*>(record, 56), plugin->symbol("deleteMe"));
+    EXPECT_STREQ(readAt<const char*>(record, 16),
+                 plugin->settingsWindow()->GetSettingsTitle().c_str());
+}
+
+TEST_F(ExportedRecord, LoadFillsBothHandlesAndCallsOnLoad) {
+    EXPECT_EQ(plugin->plugin()->cvarManagerWrapper, host.cvarManager());
+    EXPECT_EQ(plugin->plugin()->gameWrapper, host.game());
+    EXPECT_EQ(host.cvarNames().size(), 4u);
+    EXPECT_EQ(host.notifiers().size(), 2u);
+    EXPECT_TRUE(host.journal().entries().front().fire);
+    EXPECT_EQ(host.journal().entries().front().name, "load");
+}
+
+struct Refusal {
+    const char* library;
+    const char* message;
+};
+
+class LoaderRefuses : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(LoaderRefuses, WithAClearMessage) {
+    host::Host host;
+    try {
+        host::LoadedPlugin plugin(host, GetParam().library);
+        FAIL() << "loaded";
+    } catch (const host::LoadError& e) {
+        EXPECT_THAT(e.what(), HasSubstr(GetParam().message));
+    }
+    EXPECT_EQ(host.hookCount(), 0);
+    EXPECT_TRUE(host.notifiers().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadLibraries, LoaderRefuses,
+    ::testing::Values(Refusal{FAKE_WRONG_API_BUILD, "was built for host API build 94; this host is build 95"},
+                      Refusal{FAKE_MISSING_DELETE_ME, "does not export 'deleteMe'"},
+                      Refusal{"/nonexistent/Vandrel.so", "cannot open plugin library '/nonexistent/Vandrel.so'"}));
+
+}  // namespace
