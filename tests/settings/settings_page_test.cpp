@@ -5,6 +5,8 @@
 
 #include <imgui_internal.h>
 
+#include <cctype>
+
 #include "settings/settings_fixture.h"
 
 namespace settings_test {
@@ -147,6 +149,8 @@ struct SwitchCase {
     std::int64_t afterOneClick;
 };
 
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.cvar; }
+
 class SettingsSwitchTest : public SettingsPageTest, public ::testing::WithParamInterface<SwitchCase> {};
 
 TEST_P(SettingsSwitchTest, EachClickWritesTheNewStateOnceAndNothingElse) {
@@ -173,7 +177,8 @@ TEST_P(SettingsSwitchTest, EachClickWritesTheNewStateOnceAndNothingElse) {
 INSTANTIATE_TEST_SUITE_P(Switches, SettingsSwitchTest,
                          ::testing::Values(SwitchCase{kWarpSwitch, "preShotMovement", 0},
                                            SwitchCase{kControlsSwitch, "disableControls", 0},
-                                           SwitchCase{kSpawnsSwitch, "enable_random_spawns", 1}));
+                                           SwitchCase{kSpawnsSwitch, "enable_random_spawns", 1}),
+                         [](const auto& info) { return std::string(info.param.cvar); });
 
 TEST_F(SettingsPageTest, DrawingWithoutAClickWritesNoSwitchAndTheUntouchedSliderLogsNothing) {
     frame();
@@ -248,6 +253,8 @@ struct MissingCase {
     std::vector<std::string> lookedUp;
 };
 
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.cvar << " missing"; }
+
 class SettingsMissingVariableTest : public SettingsPageTest, public ::testing::WithParamInterface<MissingCase> {};
 
 TEST_P(SettingsMissingVariableTest, CutsThePageShortAtThatWidget) {
@@ -274,12 +281,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {"preShotMovement", "disableControls", "enable_random_spawns"}},
         MissingCase{"vandrel_difficulty",
                     {kButton, kWarpSwitch, kControlsSwitch, kSpawnsSwitch},
-                    {"preShotMovement", "disableControls", "enable_random_spawns", "vandrel_difficulty"}}));
+                    {"preShotMovement", "disableControls", "enable_random_spawns", "vandrel_difficulty"}}),
+    [](const auto& info) { return std::string(info.param.cvar); });
 
 struct TooltipCase {
     const char* widget;
     const char* tooltip;  // nullptr: the widget has none
 };
+
+void PrintTo(const TooltipCase& c, std::ostream* os) { *os << c.widget; }
 
 class SettingsTooltipTest : public SettingsPageTest, public ::testing::WithParamInterface<TooltipCase> {};
 
@@ -321,7 +331,12 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Toggle on to disable controls prior to the shot, preventing you from guessing and "
                                   "forcing you to react in a shorter period of time "},
                       TooltipCase{kSpawnsSwitch, "Toggle on to randomize the car spawn point on each shot"},
-                      TooltipCase{kSlider, nullptr}));
+                      TooltipCase{kSlider, nullptr}),
+    [](const auto& info) {
+        std::string name = info.param.widget;
+        std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+        return name.substr(0, 24);
+    });
 
 }  // namespace
 }  // namespace settings_test

@@ -7,6 +7,11 @@
 
 #include <backends/imgui_impl_opengl2.h>
 
+// Mesa's software renderer keeps every framebuffer it was ever bound to in a
+// list of its own until the process ends, destroyed context or not. Only a
+// leak checker sees this; it is told here, where the dependency is taken on.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libOSMesa.so\n"; }
+
 namespace host::ui {
 
 OffscreenRenderer::OffscreenRenderer(ImGuiContext* context, int width, int height)
@@ -29,6 +34,7 @@ OffscreenRenderer::~OffscreenRenderer() {
         ContextScope scope(context_);
         ImGui_ImplOpenGL2_Shutdown();
     }
+    OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
     OSMesaDestroyContext(gl_);
 }
 
