@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -143,6 +144,26 @@ TEST(HudPicture, ShowsTheCanvasTextsAtTheirPositionsInTheirColourAndScale) {
         EXPECT_GT(maxX - minX, (c.inkRight - c.inkLeft) * 8 / 10);
         EXPECT_GT(maxY - minY, (c.inkBottom - c.inkTop) / 2);
     }
+}
+
+TEST(HudPicture, DrawsWhatItCanOfOddCanvasValuesAndSkipsTheRest) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const LinearColor white{255.0f, 255.0f, 255.0f, 255.0f};
+    host::Canvas canvas;
+    canvas.texts = {
+        {"nowhere", {nan, 10.0f}, white, 1.0f, 1.0f, false, false},
+        {"far away", {1.0e30f, -inf}, white, 1.0f, 1.0f, true, false},
+        {"huge", {0.0f, 0.0f}, {1.0e9f, -5.0f, nan, 255.0f}, 1.0e9f, inf, true, true},
+        {"odd scale", {900.0f, 600.0f}, white, -3.0f, nan, false, false},
+    };
+    const host::ui::Image image = host::ui::renderHud(canvas);
+    // The text with odd scales is drawn at the base size; the others add nothing near it.
+    int whitePixels = 0;
+    for (int y = 600; y < 614; ++y) {
+        for (int x = 900; x < 900 + 9 * 7; ++x) whitePixels += near(image.pixel(x, y), Pixel{255, 255, 255, 255}, 0);
+    }
+    EXPECT_GT(whitePixels, 40);
 }
 
 TEST_F(SettingsPageTest, TheHudPictureOfAStartedRunShowsTwoLines) {

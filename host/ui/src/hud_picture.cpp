@@ -9,6 +9,12 @@ namespace host::ui {
 namespace {
 
 constexpr float kBaseFontPixels = 13.0f;
+// Glyphs are rasterised at up to this many times the base size and scaled
+// beyond it, which keeps the font atlas small whatever scale a text asks for.
+constexpr float kLargestRasterScale = 8.0f;
+constexpr float kLargestScale = 100.0f;
+// Far beyond any view; also where Dear ImGui's float-to-int rounding is sound.
+constexpr float kFarthestPosition = 1.0e6f;
 const ImVec4 kSky{0.08f, 0.10f, 0.16f, 1.0f};
 constexpr ImU32 kPitch = IM_COL32(22, 66, 38, 255);
 constexpr ImU32 kShadow = IM_COL32(0, 0, 0, 160);
@@ -20,7 +26,11 @@ ImU32 colourOf(const LinearColor& c) {
     return IM_COL32(channel(c.R), channel(c.G), channel(c.B), channel(c.A));
 }
 
-float scaleOf(float s) { return std::isfinite(s) && s > 0.0f ? std::min(s, 100.0f) : 1.0f; }
+float scaleOf(float s) { return std::isfinite(s) && s > 0.0f ? std::min(s, kLargestScale) : 1.0f; }
+
+bool drawable(const Vector2F& position) {
+    return std::fabs(position.X) <= kFarthestPosition && std::fabs(position.Y) <= kFarthestPosition;
+}
 
 // Text at `scale` (x and y apart), with its top-left corner at `position`.
 void drawText(ImDrawList& list, ImFont* font, ImVec2 position, float xScale, float yScale, ImU32 colour,
@@ -50,7 +60,7 @@ Image renderHud(const Canvas& canvas, HudView view) {
         float largest = 1.0f;
         for (const auto& text : canvas.texts) largest = std::max(largest, scaleOf(text.yScale));
         ImFontConfig config;
-        config.SizePixels = kBaseFontPixels * std::round(largest);
+        config.SizePixels = kBaseFontPixels * std::min(std::round(largest), kLargestRasterScale);
         ImFont* font = io.Fonts->AddFontDefault(&config);
 
         OffscreenRenderer renderer(context, view.width, view.height);
@@ -58,6 +68,7 @@ Image renderHud(const Canvas& canvas, HudView view) {
         ImDrawList& list = *ImGui::GetBackgroundDrawList();
         list.AddRectFilled(ImVec2(0.0f, io.DisplaySize.y * 0.55f), io.DisplaySize, kPitch);
         for (const auto& text : canvas.texts) {
+            if (!drawable(text.position)) continue;  // not a number, or nowhere near the view
             const float xScale = scaleOf(text.xScale);
             const float yScale = scaleOf(text.yScale);
             const ImVec2 at(text.position.X, text.position.Y);

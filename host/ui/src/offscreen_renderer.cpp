@@ -22,7 +22,12 @@ OffscreenRenderer::OffscreenRenderer(ImGuiContext* context, int width, int heigh
     framebuffer_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     gl_ = OSMesaCreateContextExt(OSMESA_RGBA, 0, 0, 0, nullptr);
     if (gl_ == nullptr) throw std::runtime_error("cannot create a software OpenGL context (OSMesa)");
-    makeCurrent();
+    try {
+        makeCurrent();
+    } catch (...) {
+        OSMesaDestroyContext(gl_);
+        throw;
+    }
     ContextScope scope(context_);
     ImGui_ImplOpenGL2_Init();
     ImGui_ImplOpenGL2_NewFrame();  // uploads the font atlas and sets its texture id
