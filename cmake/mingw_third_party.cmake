@@ -1,6 +1,6 @@
 # Third-party code for the mingw-w64 cross build, all of it from Debian:
-#  - {fmt} and nlohmann-json as copies of Debian's headers (libfmt-dev,
-#    nlohmann-json3-dev), fmt in header-only mode. Only the copies go on the
+#  - {fmt}, nlohmann-json and CLI11 as copies of Debian's headers (libfmt-dev,
+#    nlohmann-json3-dev, libcli11-dev), fmt in header-only mode. Only the copies go on the
 #    include path: /usr/include itself holds glibc's headers, which would
 #    shadow mingw's.
 #  - GoogleTest compiled from Debian's sources in /usr/src/googletest.
@@ -28,6 +28,10 @@ target_compile_definitions(fmt::fmt-header-only INTERFACE FMT_HEADER_ONLY=1)
 vandrel_copy_debian_headers(nlohmann nlohmann-json3-dev)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${_third_party_include})
+
+vandrel_copy_debian_headers(CLI libcli11-dev)
+add_library(CLI11::CLI11 INTERFACE IMPORTED GLOBAL)
+target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${_third_party_include})
 
 if(NOT EXISTS ${VANDREL_DEBIAN_GOOGLETEST}/CMakeLists.txt)
   message(FATAL_ERROR "${VANDREL_DEBIAN_GOOGLETEST} is missing: install Debian's googletest")

@@ -112,7 +112,12 @@ void Host::registerNotifier(Notifier notifier) {
     notifiers_.push_back(std::move(notifier));
 }
 
-void Host::execute(const std::string& line) {
+std::vector<std::string> Host::execute(const std::string& line) {
+    std::vector<std::string> refused;
+    auto refuse = [&](std::string message) {
+        log(message);
+        refused.push_back(std::move(message));
+    };
     for (auto& words : splitCommands(line)) {
         const std::string& name = words.front();
         bool handled = false;
@@ -129,15 +134,17 @@ void Host::execute(const std::string& line) {
             if (words.size() == 1) {
                 log(name + " = " + quoteForMessage(cvar->value));
             } else if (words.size() > 2) {
-                log(name + ": takes one value, got " + std::to_string(words.size() - 1) +
-                    "; quote a value that has blanks");
-            } else {
-                setCvar(*cvar, words[1]);
+                refuse(name + ": takes one value, got " + std::to_string(words.size() - 1) +
+                       "; quote a value that has blanks");
+            } else if (setCvar(*cvar, words[1]) == SetResult::Rejected) {
+                // setCvar has just logged why.
+                refused.push_back(consoleLog_.back());
             }
             continue;
         }
-        log("Unknown command: " + quoteForMessage(name));
+        refuse("Unknown command: " + quoteForMessage(name));
     }
+    return refused;
 }
 
 // ---------------------------------------------------- hooks and drawables

@@ -2,71 +2,168 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 namespace host {
 
+// A trace has a line for every call across the boundary, several per frame,
+// so each line is built by appending to one string rather than by joining
+// temporary ones.
 namespace {
 
-std::string nonFinite(double value) {
-    if (std::isnan(value)) return "\"nan\"";
-    return value > 0 ? "\"inf\"" : "\"-inf\"";
+void appendNonFinite(std::string& out, double value) {
+    if (std::isnan(value)) out += "\"nan\"";
+    else out += value > 0 ? "\"inf\"" : "\"-inf\"";
 }
 
-struct ValueFormatter {
-    std::string operator()(Null) const { return "null"; }
-    std::string operator()(bool v) const { return v ? "true" : "false"; }
-    std::string operator()(std::int64_t v) const { return fmt::format("{}", v); }
-    std::string operator()(float v) const { return formatFloat(v); }
-    std::string operator()(double v) const { return std::isfinite(v) ? fmt::format("{}", v) : nonFinite(v); }
-    std::string operator()(const std::string& v) const { return jsonString(v); }
-    std::string operator()(const Vector& v) const {
-        return "[" + formatFloat(v.X) + "," + formatFloat(v.Y) + "," + formatFloat(v.Z) + "]";
+void appendFloat(std::string& out, float value) {
+    if (!std::isfinite(value)) return appendNonFinite(out, value);
+    fmt::format_to(std::back_inserter(out), "{}", value);
+}
+
+void appendJsonString(std::string& out, const std::string& text) {
+    // Plain ASCII, the common case by far, is escaped here directly; other
+    // text goes through the JSON library, which also mends invalid UTF-8.
+    for (unsigned char c : text) {
+        if (c >= 0x80) {
+            out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            return;
+        }
     }
-    std::string operator()(const Vector2F& v) const { return "[" + formatFloat(v.X) + "," + formatFloat(v.Y) + "]"; }
-    std::string operator()(const LinearColor& v) const {
-        return "[" + formatFloat(v.R) + "," + formatFloat(v.G) + "," + formatFloat(v.B) + "," + formatFloat(v.A) + "]";
+    out += '"';
+    for (unsigned char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) fmt::format_to(std::back_inserter(out), "\\u{:04x}", c);
+                else out += static_cast<char>(c);
+        }
     }
-    std::string operator()(const Rotator& v) const { return fmt::format("[{},{},{}]", v.Pitch, v.Yaw, v.Roll); }
-    std::string operator()(const ControllerInput& v) const {
+    out += '"';
+}
+
+template <typename... Floats>
+void appendFloatArray(std::string& out, Floats... values) {
+    out += '[';
+    bool first = true;
+    ((out += first ? "" : ",", appendFloat(out, values), first = false), ...);
+    out += ']';
+}
+
+struct ValueAppender {
+    std::string& out;
+    void operator()(Null) const { out += "null"; }
+    void operator()(bool v) const { out += v ? "true" : "false"; }
+    void operator()(std::int64_t v) const { fmt::format_to(std::back_inserter(out), "{}", v); }
+    void operator()(float v) const { appendFloat(out, v); }
+    void operator()(double v) const {
+        if (std::isfinite(v)) fmt::format_to(std::back_inserter(out), "{}", v);
+        else appendNonFinite(out, v);
+    }
+    void operator()(const std::string& v) const { appendJsonString(out, v); }
+    void operator()(const Vector& v) const { appendFloatArray(out, v.X, v.Y, v.Z); }
+    void operator()(const Vector2F& v) const { appendFloatArray(out, v.X, v.Y); }
+    void operator()(const LinearColor& v) const { appendFloatArray(out, v.R, v.G, v.B, v.A); }
+    void operator()(const Rotator& v) const { fmt::format_to(std::back_inserter(out), "[{},{},{}]", v.Pitch, v.Yaw, v.Roll); }
+    void operator()(const ControllerInput& v) const {
+        static constexpr char kDigits[] = "0123456789abcdef";
         unsigned char bytes[sizeof(ControllerInput)];
         std::memcpy(bytes, &v, sizeof bytes);
-        std::string hex = "\"";
-        for (unsigned char b : bytes) hex += fmt::format("{:02x}", b);
-        return hex + "\"";
+        out += '"';
+        for (unsigned char b : bytes) {
+            out += kDigits[b >> 4];
+            out += kDigits[b & 0xf];
+        }
+        out += '"';
     }
 };
+
+void appendValue(std::string& out, const Value& value) { std::visit(ValueAppender{out}, value); }
 
 }  // namespace
 
 std::string formatFloat(float value) {
-    if (!std::isfinite(value)) return nonFinite(value);
-    return fmt::format("{}", value);
+    std::string out;
+    appendFloat(out, value);
+    return out;
 }
 
-std::string formatValue(const Value& value) { return std::visit(ValueFormatter{}, value); }
+std::string formatValue(const Value& value) {
+    std::string out;
+    appendValue(out, value);
+    return out;
+}
 
 std::string jsonString(const std::string& text) {
-    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string out;
+    appendJsonString(out, text);
+    return out;
 }
 
 std::string traceLine(const JournalEntry& entry) {
-    std::string line = "{\"t\":" + formatValue(entry.t);
+    std::string line;
+    line.reserve(160);
+    line += "{\"t\":";
+    appendValue(line, entry.t);
     if (entry.fire) {
-        line += ",\"fire\":" + jsonString(entry.name);
+        line += ",\"fire\":";
+        appendJsonString(line, entry.name);
     } else {
-        line += ",\"op\":" + jsonString(entry.name) + ",\"obj\":" + jsonString(entry.obj);
+        line += ",\"op\":";
+        appendJsonString(line, entry.name);
+        line += ",\"obj\":";
+        appendJsonString(line, entry.obj);
     }
     line += ",\"args\":[";
     for (std::size_t i = 0; i < entry.args.size(); ++i) {
-        if (i > 0) line += ",";
-        line += formatValue(entry.args[i]);
+        if (i > 0) line += ',';
+        appendValue(line, entry.args[i]);
     }
-    line += "]";
-    if (!entry.fire && entry.ret) line += ",\"ret\":" + formatValue(*entry.ret);
-    return line + "}";
+    line += ']';
+    if (!entry.fire && entry.ret) {
+        line += ",\"ret\":";
+        appendValue(line, *entry.ret);
+    }
+    line += '}';
+    return line;
+}
+
+std::string sessionLine(const TraceSession& session) {
+    std::string line = "{\"session\":{\"seed\":";
+    line += session.seed ? fmt::format("{}", *session.seed) : "null";
+    line += ",\"frame_hz\":" + fmt::format("{}", session.frameHz);
+    line += ",\"ball_radius\":" + formatFloat(session.ballRadius);
+    line += ",\"clock_start\":" + formatValue(session.clockStart);
+    line += ",\"cvars\":{";
+    for (std::size_t i = 0; i < session.cvars.size(); ++i) {
+        if (i > 0) line += ",";
+        line += jsonString(session.cvars[i].first) + ":" + jsonString(session.cvars[i].second);
+    }
+    return line + "}}}";
+}
+
+std::string simLine(double t, const std::string& kind, const TraceFields& fields) {
+    std::string line = "{\"t\":";
+    appendValue(line, t);
+    line += ",\"sim\":";
+    appendJsonString(line, kind);
+    for (const auto& [key, value] : fields) {
+        line += ',';
+        appendJsonString(line, key);
+        line += ':';
+        appendValue(line, value);
+    }
+    line += '}';
+    return line;
 }
 
 }  // namespace host

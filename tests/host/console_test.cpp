@@ -1,5 +1,7 @@
 // The host console: how typed lines are split, which numbers a numeric
 // variable takes, and when value-changed callbacks run.
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -112,6 +114,24 @@ TEST_F(Console, NotifiersGetTheirWordsAndRunInOrder) {
     host.execute("go; go fast \"and far\"");
     EXPECT_THAT(calls, ElementsAre(std::vector<std::string>{"go"},
                                    std::vector<std::string>{"go", "fast", "and far"}));
+}
+
+TEST(HostExecute, ReportsEachRefusedCommandAndRunsTheRest) {
+    host::Host host;
+    host.registerCvar("vandrel_difficulty", "400.0", "");
+    host.registerCvar("name", "keeper", "");
+    const auto refused = host.execute("vandrel_difficulty 800; nonsense 1; vandrel_difficulty fast; name a b; name \"a b\"");
+    ASSERT_EQ(refused.size(), 3u);
+    EXPECT_EQ(refused[0], "Unknown command: \"nonsense\"");
+    EXPECT_EQ(refused[1], "vandrel_difficulty: \"fast\" is not a number; the value stays \"800\"");
+    EXPECT_EQ(refused[2], "name: takes one value, got 2; quote a value that has blanks");
+    EXPECT_EQ(host.findCvar("vandrel_difficulty")->value, "800");
+    EXPECT_EQ(host.findCvar("name")->value, "a b");
+    // Every refusal is also on the console.
+    for (const auto& message : refused) {
+        EXPECT_NE(std::find(host.consoleLog().begin(), host.consoleLog().end(), message), host.consoleLog().end());
+    }
+    EXPECT_TRUE(host.execute("vandrel_difficulty; vandrel_difficulty 800").empty()) << "showing and unchanged values are no refusals";
 }
 
 }  // namespace

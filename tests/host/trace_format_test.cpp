@@ -1,6 +1,8 @@
 // Journal entries as trace lines.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "host/trace_format.h"
 
 namespace {
@@ -47,6 +49,35 @@ TEST(TraceLine, WritesEachValueKind) {
     EXPECT_EQ(host::formatValue(std::int64_t{-4}), "-4");
     EXPECT_EQ(host::formatValue(host::Null{}), "null");
     EXPECT_EQ(host::formatValue(std::string("\xff")), "\"\xEF\xBF\xBD\"") << "bad UTF-8 is replaced, not thrown";
+}
+
+TEST(TraceLines, SessionAndSimLinesKeepTheirFieldOrder) {
+    host::TraceSession session;
+    session.frameHz = 120;
+    session.ballRadius = 91.25f;
+    session.clockStart = 1767225600000.0;
+    session.cvars = {{"disableControls", "1"}, {"vandrel_difficulty", "400.0"}};
+    EXPECT_EQ(host::sessionLine(session),
+              "{\"session\":{\"seed\":null,\"frame_hz\":120,\"ball_radius\":91.25,\"clock_start\":1767225600000,"
+              "\"cvars\":{\"disableControls\":\"1\",\"vandrel_difficulty\":\"400.0\"}}}");
+    session.seed = 4294967295u;
+    session.cvars = {{"say \"hi\"", "a\\b"}};
+    EXPECT_EQ(host::sessionLine(session),
+              "{\"session\":{\"seed\":4294967295,\"frame_hz\":120,\"ball_radius\":91.25,\"clock_start\":1767225600000,"
+              "\"cvars\":{\"say \\\"hi\\\"\":\"a\\\\b\"}}}");
+    EXPECT_EQ(host::simLine(1767225600008.0, "goal", {{"ball", Vector{0.1f, -5300, 91.25f}}, {"in", true}}),
+              "{\"t\":1767225600008,\"sim\":\"goal\",\"ball\":[0.1,-5300,91.25],\"in\":true}");
+}
+
+TEST(TraceLines, TextsAreEscapedAsTheJsonLibraryWouldEscapeThem) {
+    const std::string texts[] = {"plain", "", "say \"hi\"", "back\\slash", "tab\tnew\nline\r", std::string("nul\0x", 5),
+                                 "\x01\x1f\x7f", "caf\xc3\xa9", "bad \xff byte", "{}/<>"};
+    for (const auto& text : texts) {
+        EXPECT_EQ(host::jsonString(text),
+                  nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
+            << text;
+    }
+    EXPECT_EQ(host::jsonString("bad \xff byte"), "\"bad \xef\xbf\xbd byte\"");
 }
 
 }  // namespace

@@ -56,8 +56,11 @@ public:
 
     // ---- console
     // Runs one console line as a player would type it: commands separated by
-    // ';', words separated by blanks, "quoted words" kept whole.
-    void execute(const std::string& line);
+    // ';', words separated by blanks, "quoted words" kept whole. Returns the
+    // console's message for each command it refused (unknown name, wrong
+    // number of values, a value the variable does not take); every command
+    // that was not refused has run.
+    std::vector<std::string> execute(const std::string& line);
     void log(std::string text);
     const std::vector<std::string>& consoleLog() const { return consoleLog_; }
     void clearConsoleLog() { consoleLog_.clear(); }

@@ -1,0 +1,25 @@
+#pragma once
+
+// Every command-line option of vandrel-sim, parsed in one place.
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "sim/simulation.h"
+
+struct CliOptions {
+    sim::SimSettings sim;
+    std::string outDir;     // empty: no summary.json or shot-map.svg
+    std::string tracePath;  // empty: no trace
+    bool quiet = false;     // no live console or progress lines
+};
+
+// The options, or the exit code to stop with at once: 0 after --help, 2 for a
+// bad option or value (the message has gone to `err`).
+struct ParsedOptions {
+    std::optional<CliOptions> options;
+    int exitCode = 0;
+};
+
+ParsedOptions parseOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err);

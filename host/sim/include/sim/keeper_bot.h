@@ -1,0 +1,83 @@
+#pragma once
+
+// The keeper: a bot that drives the player's car the way a player would,
+// through the vehicle input, to get in the way of each shot.
+//
+// It notices a shot when the ball starts flying at the defended goal, waits
+// out a reaction delay, then reads the ball's flight (with a misjudgement of
+// where it will come down that shrinks with skill), picks the point of the
+// flight it can reach with the most time to spare, drives there with a
+// limited acceleration and top speed, and jumps (twice for high balls) so
+// that the car's roof meets the ball. Between shots it goes back to the
+// middle of the goal line. Its randomness comes from its own generator; it
+// never touches the C library's rand().
+
+#include <cstdint>
+#include <random>
+
+#include "host/world.h"
+#include "trovekmod/value_types.h"
+
+namespace sim {
+
+class Physics;
+
+// What the bot sees at the start of a frame.
+struct BotView {
+    double seconds = 0.0;  // simulated time
+    bool ballPresent = false;
+    Vector ballLocation{};
+    Vector ballVelocity{};
+    float ballRadius = 0.0f;
+    Vector carLocation{};
+    Vector carVelocity{};
+    Rotator carRotation{};
+    bool carOnGround = true;
+    int jumpsUsed = 0;
+};
+
+// The view of the player's car and the ball in `world` at `seconds`.
+BotView botView(const host::World& world, const Physics& physics, double seconds);
+
+class KeeperBot {
+public:
+    // skill 0..1: 0 reacts late, moves slowly and misjudges by a lot; 1 is
+    // quick and exact.
+    KeeperBot(double skill, std::uint64_t seed);
+
+    ControllerInput decide(const BotView& view);
+
+    double skill() const { return skill_; }
+
+private:
+    enum class Mode { Guard, Reacting, Chasing };
+
+    struct Plan {
+        double groundX = 0.0, groundY = 0.0;  // where the car's centre should be
+        double contactAt = 0.0;               // seconds, when the ball gets there
+        double firstJumpAt = -1.0;            // seconds; < 0: no jump
+        double secondJumpAt = -1.0;
+    };
+
+    ControllerInput choose(const BotView& view);
+    double uniform();  // [0, 1)
+    bool shotComing(const BotView& view) const;
+    Plan plan(const BotView& view) const;
+    ControllerInput driveTo(const BotView& view, double x, double y) const;
+
+    double skill_;
+    double reactionBase_;
+    double accel_;
+    double topSpeed_;
+    double misjudgement_;
+    std::mt19937_64 rng_;
+
+    Mode mode_ = Mode::Guard;
+    double reactAt_ = 0.0;
+    double errorX_ = 0.0, errorZ_ = 0.0;
+    Plan plan_{};
+    bool jumping_ = false;
+    bool lastJump_ = false;
+};
+
+}  // namespace sim

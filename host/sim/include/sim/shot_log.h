@@ -1,0 +1,69 @@
+#pragma once
+
+// What the host can tell about each shot from the calls that cross the
+// boundary alone, as they happen: the speed line the drill logs, the shot it
+// asks GenerateShot for, the ball hits the host reports, explosions, and the
+// HUD texts it draws. The drill's own fields are never read: the plugin is a
+// loaded library.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/journal.h"
+
+namespace sim {
+
+struct ShotRecord {
+    int number = 0;                    // the HUD's attempt count that counted it
+    bool fired = false;                // a GenerateShot was seen for it
+    int zone = -1;                     // index into kZones by its aim point; -1 outside
+    Vector start{};                    // GenerateShot's arguments and result
+    Vector target{};
+    float speed = 0.0f;
+    Vector velocity{};
+    std::optional<long long> loggedSpeed;  // the "SPEED == " line before it
+    double firedAt = 0.0;              // clock ms
+    std::optional<double> touchedAt;   // first ball hit after the firing, clock ms
+    bool exploded = false;             // the drill exploded the ball
+    bool saved = false;                // the HUD's saves rose with its attempts
+    long long points = 0;              // the HUD's score rose by this
+    double countedAt = 0.0;            // clock ms
+};
+
+struct HudReading {
+    int score = 0;
+    int saves = 0;
+    int attempts = 0;
+    std::optional<double> completedAt;  // first "Drill Completed", clock ms
+    std::vector<std::string> texts;     // what the latest drawing showed, in order
+};
+
+class ShotLog {
+public:
+    using Listener = std::function<void(const ShotRecord&)>;
+
+    // Called with each shot as the HUD counts it.
+    void onShotCounted(Listener listener) { listener_ = std::move(listener); }
+
+    void observe(const host::JournalEntry& entry);
+
+    const std::vector<ShotRecord>& shots() const { return shots_; }
+    const HudReading& hud() const { return hud_; }
+
+private:
+    void readHudText(const host::JournalEntry& entry, const std::string& text);
+    void count(double t, int attempts, int saves, int score);
+
+    Listener listener_;
+    std::vector<ShotRecord> shots_;
+    HudReading hud_;
+    std::vector<std::string> drawing_;  // texts of the drawable call under way
+    bool inDrawable_ = false;
+    std::optional<ShotRecord> inFlight_;
+    std::optional<long long> lastSpeedLine_;
+    int pendingScore_ = 0;
+};
+
+}  // namespace sim

@@ -1,0 +1,15 @@
+#pragma once
+
+// shot-map.svg: the goal mouth as the keeper sees it from the goal, facing
+// the field (+X on the left), with the six zones, each shot's aim point
+// marked saved or goal, and a legend.
+
+#include <string>
+
+#include "sim/simulation.h"
+
+namespace sim {
+
+std::string shotMapSvg(const RunResult& result);
+
+}  // namespace sim

@@ -1,0 +1,15 @@
+#pragma once
+
+// summary.json: the run's settings, seed, every shot and the totals.
+
+#include <string>
+
+#include "sim/simulation.h"
+
+namespace sim {
+
+// The file's text (indented JSON, ending in a newline). Depends only on the
+// settings and the run, so equal runs give equal files.
+std::string summaryJson(const SimSettings& settings, const RunResult& result);
+
+}  // namespace sim

@@ -1,0 +1,188 @@
+#include "sim/keeper_bot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "sim/field.h"
+#include "sim/physics.h"
+
+namespace sim {
+
+namespace {
+
+inline constexpr double kGuardY = kGoalLineY - 80.0;  // the keeper's spot, just inside the goal
+inline constexpr double kPlanStep = 1.0 / 120.0;      // seconds between the flight points it weighs
+inline constexpr double kPlanHorizon = 4.0;           // seconds of flight it looks ahead
+inline constexpr double kFarthestOut = 1500.0;        // how far up the field it goes to meet a ball
+inline constexpr double kSteerLag = 0.1;              // seconds in which it means to match a wanted speed
+inline constexpr double kLineMargin = 30.0;          // the latest point it plans to meet the ball at
+inline constexpr double kNoticeSpeed = 500.0;         // a ball faster than this at the goal is a shot
+inline constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// Height the car's roof rises by after one jump, and the time to its top.
+inline constexpr double kJumpRise = double{kJumpSpeed} * kJumpSpeed / (-2.0 * kGravity);
+inline constexpr double kJumpTop = double{kJumpSpeed} / -kGravity;
+
+// Seconds a jump from rest takes to lift the roof by `height`: one jump, or
+// a second at the top of the first; infinite when two are not enough.
+double riseSeconds(double height) {
+    if (height <= 0.0) return 0.0;
+    auto oneJump = [](double h) { return (kJumpSpeed - std::sqrt(kJumpSpeed * kJumpSpeed + 2.0 * kGravity * h)) / -kGravity; };
+    if (height <= kJumpRise) return oneJump(height);
+    if (height <= 2.0 * kJumpRise) return kJumpTop + oneJump(height - kJumpRise);
+    return kInfinity;
+}
+
+// Seconds to cover `distance` from rest and stop there.
+double driveSeconds(double distance, double accel, double topSpeed) {
+    if (distance <= topSpeed * topSpeed / accel) return 2.0 * std::sqrt(distance / accel);
+    return distance / topSpeed + topSpeed / accel;
+}
+
+double clampUnit(double value) { return std::clamp(value, -1.0, 1.0); }
+
+}  // namespace
+
+BotView botView(const host::World& world, const Physics& physics, double seconds) {
+    BotView view;
+    view.seconds = seconds;
+    view.ballPresent = world.ballPresent;
+    view.ballLocation = world.ball.location;
+    view.ballVelocity = world.ball.velocity;
+    view.ballRadius = world.ball.radius;
+    const host::Car& car = world.cars[0];
+    view.carLocation = car.location;
+    view.carVelocity = car.velocity;
+    view.carRotation = car.rotation;
+    view.carOnGround = physics.carOnGround(world);
+    view.jumpsUsed = physics.jumpsUsed();
+    return view;
+}
+
+KeeperBot::KeeperBot(double skill, std::uint64_t seed)
+    : skill_(std::clamp(std::isfinite(skill) ? skill : 0.0, 0.0, 1.0)),
+      reactionBase_(0.6 - 0.4 * skill_),
+      accel_(1000.0 + 1000.0 * skill_),
+      topSpeed_(900.0 + 1400.0 * skill_),
+      misjudgement_(300.0 * (1.0 - skill_)),
+      rng_(seed) {}
+
+double KeeperBot::uniform() { return static_cast<double>(rng_() >> 11) * 0x1.0p-53; }
+
+bool KeeperBot::shotComing(const BotView& view) const {
+    if (!view.ballPresent) return false;
+    const Vector v = view.ballVelocity;
+    const double speed = std::sqrt(double{v.X} * v.X + double{v.Y} * v.Y + double{v.Z} * v.Z);
+    return v.Y < 0.0f && speed > kNoticeSpeed && view.ballLocation.Y + view.ballRadius >= kGoalLineY;
+}
+
+ControllerInput KeeperBot::decide(const BotView& view) {
+    const ControllerInput input = choose(view);
+    lastJump_ = input.Jump != 0;
+    return input;
+}
+
+ControllerInput KeeperBot::choose(const BotView& view) {
+    if (mode_ == Mode::Guard) {
+        if (!shotComing(view)) return driveTo(view, 0.0, kGuardY);
+        mode_ = Mode::Reacting;
+        reactAt_ = view.seconds + reactionBase_ + 0.2 * uniform();
+        errorX_ = (2.0 * uniform() - 1.0) * misjudgement_;
+        errorZ_ = (2.0 * uniform() - 1.0) * misjudgement_ * 0.6;
+        jumping_ = false;
+    }
+    if (!shotComing(view)) {
+        // Saved, scored, gone or deflected: back to the goal.
+        mode_ = Mode::Guard;
+        jumping_ = false;
+        return driveTo(view, 0.0, kGuardY);
+    }
+    if (mode_ == Mode::Reacting) {
+        if (view.seconds < reactAt_) return ControllerInput{};
+        mode_ = Mode::Chasing;
+    }
+
+    if (jumping_ && view.carOnGround && view.seconds > plan_.firstJumpAt + 0.1) jumping_ = false;  // landed
+    if (!jumping_) plan_ = plan(view);
+    if (!jumping_ && plan_.firstJumpAt >= 0.0 && view.seconds >= plan_.firstJumpAt && view.carOnGround) {
+        jumping_ = true;
+    }
+    if (!jumping_) return driveTo(view, plan_.groundX, plan_.groundY);
+
+    ControllerInput input = driveTo(view, plan_.groundX, plan_.groundY);
+    // A jump is a press after a release: press on the ground, let go, and
+    // press again when the second jump is due.
+    const bool secondDue = plan_.secondJumpAt >= 0.0 && view.seconds >= plan_.secondJumpAt;
+    if ((view.carOnGround && view.jumpsUsed == 0) || (secondDue && view.jumpsUsed == 1)) {
+        input.Jump = lastJump_ ? 0 : 1;
+    }
+    return input;
+}
+
+KeeperBot::Plan KeeperBot::plan(const BotView& view) const {
+    const double r = view.ballRadius;
+    const Vector p = view.ballLocation, v = view.ballVelocity;
+    Plan best;
+    best.groundX = std::clamp(double{p.X}, double{-kGoalHalfWidth + kCarHalfWidth}, double{kGoalHalfWidth - kCarHalfWidth});
+    best.groundY = kGuardY;
+    double bestSlack = -kInfinity;
+
+    // The car meets the ball with the face it turns to the field, lifted so
+    // that the face is level with the ball: a roof under the ball only
+    // bumps it up and lets it go on in.
+    const double yaw = view.carRotation.Yaw * (2.0 * std::numbers::pi / 65536.0);
+    const double reachY = std::fabs(std::sin(yaw)) * kCarHalfLength + std::fabs(std::cos(yaw)) * kCarHalfWidth + 0.8 * r;
+
+    for (double tau = kPlanStep; tau <= kPlanHorizon; tau += kPlanStep) {
+        const double by = p.Y + v.Y * tau;
+        const double bz = p.Z + v.Z * tau + 0.5 * kGravity * tau * tau;
+        // Past the line it is too late: a touch there rarely turns it out.
+        if (bz < r || by < kGoalLineY + kLineMargin) break;
+        if (by > kGoalLineY + kFarthestOut) continue;
+        const double bx = p.X + v.X * tau + errorX_;
+        const double height = bz + errorZ_;
+        const double lift = height - r > kCarHeight / 2.0 ? height - kCarHeight / 2.0 : 0.0;
+        const double rise = riseSeconds(lift);
+        const double carY = by - reachY;
+        const double distance = std::hypot(bx - view.carLocation.X, carY - view.carLocation.Y);
+        const double slack = tau - std::max(driveSeconds(distance, accel_, topSpeed_), rise);
+        if (slack >= bestSlack) {
+            bestSlack = slack;
+            best.groundX = bx;
+            best.groundY = carY;
+            best.contactAt = view.seconds + tau;
+            best.firstJumpAt = lift > 0.0 && std::isfinite(rise) ? best.contactAt - rise : -1.0;
+            best.secondJumpAt = lift > kJumpRise && best.firstJumpAt >= 0.0 ? best.firstJumpAt + kJumpTop : -1.0;
+        }
+    }
+    return best;
+}
+
+ControllerInput KeeperBot::driveTo(const BotView& view, double x, double y) const {
+    ControllerInput input{};
+    const double dx = x - view.carLocation.X, dy = y - view.carLocation.Y;
+    const double distance = std::hypot(dx, dy);
+    double wantX = 0.0, wantY = 0.0;
+    if (distance > 2.0) {
+        const double speed = std::min(topSpeed_, std::sqrt(2.0 * accel_ * distance));
+        wantX = dx / distance * speed;
+        wantY = dy / distance * speed;
+    }
+    double ax = (wantX - view.carVelocity.X) / kSteerLag;
+    double ay = (wantY - view.carVelocity.Y) / kSteerLag;
+    const double accel = std::hypot(ax, ay);
+    if (accel > accel_) {
+        ax *= accel_ / accel;
+        ay *= accel_ / accel;
+    }
+    if (accel < 1.0) return input;
+    const double yaw = view.carRotation.Yaw * (2.0 * std::numbers::pi / 65536.0);
+    const double fx = std::cos(yaw), fy = std::sin(yaw);
+    input.Throttle = static_cast<float>(clampUnit((ax * fx + ay * fy) / kCarAccel));
+    input.Steer = static_cast<float>(clampUnit((-ax * fy + ay * fx) / kCarAccel));
+    return input;
+}
+
+}  // namespace sim

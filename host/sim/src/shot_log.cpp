@@ -1,0 +1,116 @@
+#include "sim/shot_log.h"
+
+#include <charconv>
+
+#include "host/host.h"
+#include "sim/field.h"
+
+namespace sim {
+
+namespace {
+
+inline constexpr std::string_view kSpeedPrefix = "SPEED == ";
+inline constexpr std::string_view kScorePrefix = "Score: ";
+inline constexpr std::string_view kCountsPrefix = "Saves/Attempts: ";
+inline constexpr std::string_view kCompleted = "Drill Completed";
+
+template <typename T>
+std::optional<T> wholeNumber(std::string_view text) {
+    T value{};
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+const std::string* textArg(const host::JournalEntry& entry, std::size_t index) {
+    if (entry.args.size() <= index) return nullptr;
+    return std::get_if<std::string>(&entry.args[index]);
+}
+
+Vector vectorArg(const host::JournalEntry& entry, std::size_t index) {
+    if (entry.args.size() <= index) return {};
+    const auto* v = std::get_if<Vector>(&entry.args[index]);
+    return v ? *v : Vector{};
+}
+
+}  // namespace
+
+void ShotLog::observe(const host::JournalEntry& entry) {
+    if (entry.fire) {
+        inDrawable_ = entry.name == "drawable";
+        if (inDrawable_) drawing_.clear();
+        const std::string* hook = textArg(entry, 0);
+        if (entry.name == "hook" && hook && *hook == host::kBallHitHook && inFlight_ && !inFlight_->touchedAt) {
+            inFlight_->touchedAt = entry.t;
+        }
+        return;
+    }
+    if (entry.name == "CVarManagerWrapper::log") {
+        const std::string* text = textArg(entry, 0);
+        if (text && text->starts_with(kSpeedPrefix)) {
+            lastSpeedLine_ = wholeNumber<long long>(std::string_view(*text).substr(kSpeedPrefix.size()));
+        }
+    } else if (entry.name == "ServerWrapper::GenerateShot") {
+        ShotRecord shot;
+        shot.fired = true;
+        shot.start = vectorArg(entry, 0);
+        shot.target = vectorArg(entry, 1);
+        if (entry.args.size() > 2) {
+            if (const auto* speed = std::get_if<float>(&entry.args[2])) shot.speed = *speed;
+        }
+        if (entry.ret) {
+            if (const auto* velocity = std::get_if<Vector>(&*entry.ret)) shot.velocity = *velocity;
+        }
+        shot.zone = zoneOf(shot.target);
+        shot.loggedSpeed = lastSpeedLine_;
+        shot.firedAt = entry.t;
+        lastSpeedLine_.reset();
+        inFlight_ = shot;
+    } else if (entry.name == "BallWrapper::DoExplode") {
+        if (inFlight_) inFlight_->exploded = true;
+    } else if (entry.name == "CanvasWrapper::DrawString" && inDrawable_) {
+        if (const std::string* text = textArg(entry, 0)) readHudText(entry, *text);
+    }
+}
+
+void ShotLog::readHudText(const host::JournalEntry& entry, const std::string& text) {
+    drawing_.push_back(text);
+    hud_.texts = drawing_;
+    const std::string_view view(text);
+    if (view.starts_with(kScorePrefix)) {
+        if (auto score = wholeNumber<int>(view.substr(kScorePrefix.size()))) pendingScore_ = *score;
+    } else if (view.starts_with(kCountsPrefix)) {
+        const std::string_view counts = view.substr(kCountsPrefix.size());
+        const auto slash = counts.find('/');
+        if (slash == std::string_view::npos) return;
+        auto saves = wholeNumber<int>(counts.substr(0, slash));
+        auto attempts = wholeNumber<int>(counts.substr(slash + 1));
+        if (saves && attempts) count(entry.t, *attempts, *saves, pendingScore_);
+    } else if (view == kCompleted && !hud_.completedAt) {
+        hud_.completedAt = entry.t;
+    }
+}
+
+void ShotLog::count(double t, int attempts, int saves, int score) {
+    if (attempts < hud_.attempts) {
+        // A new run started: its counts begin again.
+        hud_.saves = 0;
+        hud_.attempts = 0;
+        hud_.score = 0;
+    }
+    for (int n = hud_.attempts + 1; n <= attempts; ++n) {
+        ShotRecord shot = inFlight_ && n == hud_.attempts + 1 ? *inFlight_ : ShotRecord{};
+        if (n == hud_.attempts + 1) inFlight_.reset();
+        shot.number = n;
+        shot.saved = saves > hud_.saves;
+        shot.points = static_cast<long long>(score) - hud_.score;
+        shot.countedAt = t;
+        shots_.push_back(shot);
+        if (listener_) listener_(shot);
+    }
+    hud_.attempts = attempts;
+    hud_.saves = saves;
+    hud_.score = score;
+}
+
+}  // namespace sim

@@ -1,0 +1,119 @@
+#include "sim/shot_map.h"
+
+#include <fmt/format.h>
+
+#include "host/world.h"
+#include "sim/field.h"
+#include "sim/tally.h"
+
+namespace sim {
+
+namespace {
+
+inline constexpr double kScale = 0.5;  // pixels per unit
+inline constexpr double kLeft = 50.0;
+inline constexpr double kTop = 80.0;
+inline constexpr double kMouthWidth = 2.0 * kGoalHalfWidth * kScale;
+inline constexpr double kMouthHeight = kGoalHeight * kScale;
+inline constexpr double kWidth = kLeft * 2.0 + kMouthWidth;
+inline constexpr double kLegendTop = kTop + kMouthHeight + 40.0;
+inline constexpr double kHeight = kLegendTop + 30.0;
+
+inline constexpr const char* kSaveColour = "#1f8a3b";
+inline constexpr const char* kGoalColour = "#c62828";
+
+// The keeper faces +Y, so +X is on the left of the picture.
+double px(double x) { return kLeft + (kGoalHalfWidth - x) * kScale; }
+double py(double z) { return kTop + (kGoalHeight - z) * kScale; }
+
+std::string saveMarker(double x, double y) {
+    return fmt::format("<circle cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"7\" fill=\"{}\" stroke=\"#ffffff\" stroke-width=\"1.5\"/>\n",
+                       x, y, kSaveColour);
+}
+
+std::string goalMarker(double x, double y) {
+    return fmt::format(
+        "<path d=\"M{0:.1f} {1:.1f} l12 12 m0 -12 l-12 12\" stroke=\"{2}\" stroke-width=\"3.5\" stroke-linecap=\"round\"/>\n",
+        x - 6.0, y - 6.0, kGoalColour);
+}
+
+}  // namespace
+
+std::string shotMapSvg(const RunResult& result) {
+    const RunTally tally = tallyShots(result.shots);
+    std::string svg = fmt::format(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0:.0f}\" height=\"{1:.0f}\" viewBox=\"0 0 {0:.0f} {1:.0f}\" "
+        "font-family=\"DejaVu Sans, Arial, sans-serif\">\n",
+        kWidth, kHeight);
+    svg += "<rect width=\"100%\" height=\"100%\" fill=\"#f7f7f2\"/>\n";
+    svg += fmt::format("<text x=\"{}\" y=\"32\" font-size=\"20\" font-weight=\"bold\" fill=\"#222\">Shot map: {} shots, {} saved, "
+                       "{} goals, score {}</text>\n",
+                       kLeft, tally.total.attempts, tally.total.saves, tally.total.goals(), result.hud.score);
+    svg += fmt::format("<text x=\"{}\" y=\"56\" font-size=\"13\" fill=\"#555\">The goal mouth seen by the keeper from the "
+                       "goal, facing the field; each mark is a shot's aim point on the goal line.</text>\n",
+                       kLeft);
+
+    // The mouth, its net and the six zones.
+    svg += fmt::format("<rect x=\"{:.1f}\" y=\"{:.1f}\" width=\"{:.1f}\" height=\"{:.1f}\" fill=\"#e3ece3\"/>\n", px(kGoalHalfWidth),
+                       py(kGoalHeight), kMouthWidth, kMouthHeight);
+    for (double x = -kGoalHalfWidth + 100.0; x < kGoalHalfWidth; x += 100.0) {
+        svg += fmt::format("<line x1=\"{0:.1f}\" y1=\"{1:.1f}\" x2=\"{0:.1f}\" y2=\"{2:.1f}\" stroke=\"#cfdccf\" stroke-width=\"1\"/>\n",
+                           px(x), py(kGoalHeight), py(0.0));
+    }
+    for (double z = 100.0; z < kGoalHeight; z += 100.0) {
+        svg += fmt::format("<line x1=\"{0:.1f}\" y1=\"{1:.1f}\" x2=\"{2:.1f}\" y2=\"{1:.1f}\" stroke=\"#cfdccf\" stroke-width=\"1\"/>\n",
+                           px(kGoalHalfWidth), py(z), px(-kGoalHalfWidth));
+    }
+    for (std::size_t i = 0; i < kZones.size(); ++i) {
+        const GoalZone& zone = kZones[i];
+        const Tally& counts = tally.zones[i];
+        svg += fmt::format("<rect x=\"{:.1f}\" y=\"{:.1f}\" width=\"{:.1f}\" height=\"{:.1f}\" fill=\"none\" stroke=\"#7a8a7a\" "
+                           "stroke-width=\"1.5\" stroke-dasharray=\"8 5\"/>\n",
+                           px(zone.maxX), py(zone.maxZ), (zone.maxX - zone.minX) * kScale, (zone.maxZ - zone.minZ) * kScale);
+        svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"13\" fill=\"#4a5a4a\">{}  {}/{} saved</text>\n",
+                           px(zone.maxX) + 8.0, py(zone.maxZ) + 18.0, zone.name, counts.saves, counts.attempts);
+    }
+
+    // The frame: posts, crossbar and the floor.
+    svg += fmt::format("<path d=\"M{0:.1f} {2:.1f} V{3:.1f} H{1:.1f} V{2:.1f}\" fill=\"none\" stroke=\"#333\" stroke-width=\"8\" "
+                       "stroke-linejoin=\"round\"/>\n",
+                       px(kGoalHalfWidth) - 4.0, px(-kGoalHalfWidth) + 4.0, py(0.0), py(kGoalHeight) - 4.0);
+    svg += fmt::format("<line x1=\"{0:.1f}\" y1=\"{2:.1f}\" x2=\"{1:.1f}\" y2=\"{2:.1f}\" stroke=\"#6b8e23\" stroke-width=\"4\"/>\n",
+                       kLeft - 30.0, kWidth - kLeft + 30.0, py(0.0) + 2.0);
+
+    // The shots: the ball's size at its aim point, then the mark on top.
+    const double ballRadius = host::kDefaultBallRadius * kScale;
+    for (const auto& shot : result.shots) {
+        if (!shot.fired) continue;
+        svg += fmt::format("<circle cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"{:.1f}\" fill=\"{}\" fill-opacity=\"0.06\"/>\n", px(shot.target.X),
+                           py(shot.target.Z), ballRadius, shot.saved ? kSaveColour : kGoalColour);
+    }
+    for (const auto& shot : result.shots) {
+        if (!shot.fired) continue;
+        const double x = px(shot.target.X), y = py(shot.target.Z);
+        svg += shot.saved ? saveMarker(x, y) : goalMarker(x, y);
+        svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"10\" fill=\"#333\">{}</text>\n", x + 8.0, y - 6.0,
+                           shot.number);
+    }
+
+    // Legend.
+    svg += saveMarker(kLeft + 8.0, kLegendTop);
+    svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"14\" fill=\"#222\">saved ({})</text>\n", kLeft + 22.0,
+                       kLegendTop + 5.0, tally.total.saves);
+    svg += goalMarker(kLeft + 158.0, kLegendTop);
+    svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"14\" fill=\"#222\">goal ({})</text>\n", kLeft + 172.0,
+                       kLegendTop + 5.0, tally.total.goals());
+    svg += fmt::format("<circle cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"10\" fill=\"#777\" fill-opacity=\"0.15\"/>\n", kLeft + 308.0,
+                       kLegendTop);
+    svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"14\" fill=\"#222\">shaded disc: the ball's size at its aim "
+                       "point; number: the shot's place in the drill</text>\n",
+                       kLeft + 324.0, kLegendTop + 5.0);
+    svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"12\" fill=\"#555\">keeper's left</text>\n", kLeft,
+                       py(0.0) + 24.0);
+    svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"12\" fill=\"#555\" text-anchor=\"end\">keeper's right</text>\n",
+                       kWidth - kLeft, py(0.0) + 24.0);
+    svg += "</svg>\n";
+    return svg;
+}
+
+}  // namespace sim

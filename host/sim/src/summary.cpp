@@ -1,0 +1,92 @@
+#include "sim/summary.h"
+
+#include <nlohmann/json.hpp>
+
+#include "host/world.h"
+#include "sim/field.h"
+#include "sim/tally.h"
+
+namespace sim {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json point(Vector v) { return Json::array({v.X, v.Y, v.Z}); }
+
+template <typename T>
+Json orNull(const std::optional<T>& value) {
+    return value ? Json(*value) : Json(nullptr);
+}
+
+Json tallyJson(const Tally& tally) {
+    return {{"attempts", tally.attempts}, {"saves", tally.saves}, {"goals", tally.goals()},
+            {"save_rate", orNull(tally.saveRate())}, {"mean_speed", orNull(tally.meanSpeed())}};
+}
+
+const char* endName(RunEnd end) {
+    switch (end) {
+        case RunEnd::Completed: return "completed";
+        case RunEnd::TimedOut: return "timed_out";
+        case RunEnd::Interrupted: return "interrupted";
+    }
+    return "unknown";
+}
+
+}  // namespace
+
+std::string summaryJson(const SimSettings& settings, const RunResult& result) {
+    Json cvars = Json::object();
+    for (const auto& [name, value] : result.cvars) cvars[name] = value;
+
+    Json shots = Json::array();
+    for (const auto& shot : result.shots) {
+        Json record;
+        record["n"] = shot.number;
+        record["zone"] = shot.zone >= 0 ? Json(kZones[static_cast<std::size_t>(shot.zone)].name) : Json(nullptr);
+        record["target"] = shot.fired ? point(shot.target) : Json(nullptr);
+        record["start"] = shot.fired ? point(shot.start) : Json(nullptr);
+        record["speed"] = shot.fired ? Json(shot.speed) : Json(nullptr);
+        record["fire_t"] = shot.fired ? Json(shot.firedAt) : Json(nullptr);
+        record["fire_s"] = shot.fired ? Json((shot.firedAt - result.clockStart) / 1000.0) : Json(nullptr);
+        record["outcome"] = shot.saved ? "save" : "goal";
+        record["points"] = shot.points;
+        record["reaction_ms"] = shot.touchedAt ? Json(*shot.touchedAt - shot.firedAt) : Json(nullptr);
+        record["counted_t"] = shot.countedAt;
+        shots.push_back(std::move(record));
+    }
+
+    const RunTally tally = tallyShots(result.shots);
+    Json zones = Json::array();
+    for (std::size_t i = 0; i < kZones.size(); ++i) {
+        Json zone = {{"zone", kZones[i].name}};
+        zone.update(tallyJson(tally.zones[i]));
+        zones.push_back(std::move(zone));
+    }
+
+    Json totals = tallyJson(tally.total);
+    totals["score"] = result.hud.score;
+    totals["completed"] = result.end == RunEnd::Completed;
+
+    Json summary;
+    summary["settings"] = {
+        {"frame_hz", settings.frameHz},
+        {"keeper_skill", settings.keeperSkill},
+        {"max_seconds", settings.maxSeconds},
+        {"exec", result.exec},
+        {"ball_radius", host::kDefaultBallRadius},
+        {"clock_start", result.clockStart},
+        {"cvars", cvars},
+    };
+    summary["seed"] = orNull(settings.seed);
+    summary["shots"] = std::move(shots);
+    summary["zones"] = std::move(zones);
+    summary["totals"] = std::move(totals);
+    summary["hud"] = result.hud.texts;
+    summary["end"] = endName(result.end);
+    summary["completed_t"] = orNull(result.hud.completedAt);
+    summary["simulated_seconds"] = (result.endedAt - result.clockStart) / 1000.0;
+    return summary.dump(2) + "\n";
+}
+
+}  // namespace sim

@@ -1,0 +1,116 @@
+// Shot records as the host derives them from the calls it sees.
+#include <gtest/gtest.h>
+
+#include "host/host.h"
+#include "sim/shot_log.h"
+#include "sim/simulation.h"
+
+namespace {
+
+using host::JournalEntry;
+using host::Value;
+
+class ShotLogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log.onShotCounted([this](const sim::ShotRecord& shot) { counted.push_back(shot); });
+    }
+    void fire(double t, const std::string& kind, std::vector<Value> args = {}) {
+        log.observe(JournalEntry{t, true, kind, "", std::move(args), std::nullopt});
+    }
+    void op(double t, const std::string& name, std::vector<Value> args, std::optional<Value> ret = {}) {
+        log.observe(JournalEntry{t, false, name, "x", std::move(args), std::move(ret)});
+    }
+    void hud(double t, int score, int saves, int attempts, bool completed = false) {
+        fire(t, "drawable");
+        op(t, "CanvasWrapper::DrawString", {"Score: " + std::to_string(score), 5.0f, 5.0f, true, false});
+        op(t, "CanvasWrapper::DrawString",
+           {"Saves/Attempts: " + std::to_string(saves) + "/" + std::to_string(attempts), 5.0f, 5.0f, true, false});
+        if (completed) op(t, "CanvasWrapper::DrawString", {std::string("Drill Completed"), 5.0f, 5.0f, true, false});
+    }
+    void shoot(double t, int speedLine, Vector target, float speed) {
+        op(t - 500, "CVarManagerWrapper::log", {"SPEED == " + std::to_string(speedLine)});
+        op(t, "ServerWrapper::GenerateShot", {Vector{0, -1900, 200}, target, speed}, Value{Vector{1, -1300, 800}});
+    }
+
+    sim::ShotLog log;
+    std::vector<sim::ShotRecord> counted;
+};
+
+TEST_F(ShotLogTest, ASaveAndAGoalAsTheHudCountsThem) {
+    hud(0, 0, 0, 0);
+    shoot(1000, 1300, {600, -5120, 500}, 1300.0f);
+    fire(1500, "hook", {std::string(host::kBallHitHook)});
+    fire(1600, "hook", {std::string(host::kBallHitHook)});
+    hud(1800, 100, 1, 1);
+    ASSERT_EQ(counted.size(), 1u);
+    EXPECT_EQ(counted[0].number, 1);
+    EXPECT_EQ(counted[0].zone, 0);
+    EXPECT_EQ(counted[0].speed, 1300.0f);
+    EXPECT_EQ(counted[0].loggedSpeed, 1300);
+    EXPECT_EQ(counted[0].velocity, (Vector{1, -1300, 800}));
+    EXPECT_TRUE(counted[0].saved);
+    EXPECT_EQ(counted[0].points, 100);
+    EXPECT_EQ(counted[0].firedAt, 1000.0);
+    EXPECT_EQ(counted[0].touchedAt, 1500.0) << "the first touch after the firing";
+    EXPECT_EQ(counted[0].countedAt, 1800.0);
+
+    // A touch in the pause before the next shot belongs to no shot.
+    fire(2200, "hook", {std::string(host::kBallHitHook)});
+    shoot(3000, 1400, {-100, -5120, 100}, 1400.0f);
+    op(4000, "BallWrapper::DoExplode", {});
+    hud(4000, 100, 1, 2);
+    ASSERT_EQ(counted.size(), 2u);
+    EXPECT_EQ(counted[1].zone, 4);
+    EXPECT_FALSE(counted[1].saved);
+    EXPECT_TRUE(counted[1].exploded);
+    EXPECT_EQ(counted[1].points, 0);
+    EXPECT_FALSE(counted[1].touchedAt);
+
+    hud(5000, 100, 1, 2, true);
+    hud(5008, 100, 1, 2, true);
+    EXPECT_EQ(counted.size(), 2u) << "redrawing counts nothing";
+    EXPECT_EQ(log.hud().completedAt, 5000.0);
+    EXPECT_EQ(log.hud().texts, (std::vector<std::string>{"Score: 100", "Saves/Attempts: 1/2", "Drill Completed"}));
+    EXPECT_EQ(log.shots().size(), 2u);
+}
+
+TEST_F(ShotLogTest, TextsOutsideTheHudAndOddTextsAreNotCounts) {
+    hud(0, 0, 0, 0);
+    // Drawn in another callback than the HUD's: ignored.
+    fire(10, "hook", {std::string(host::kTickHook)});
+    op(10, "CanvasWrapper::DrawString", {std::string("Saves/Attempts: 1/1"), 5.0f, 5.0f, true, false});
+    fire(20, "drawable");
+    for (const char* text : {"Saves/Attempts: 1", "Saves/Attempts: x/1", "Saves/Attempts: 1/1/1", "Score: lots"}) {
+        op(20, "CanvasWrapper::DrawString", {std::string(text), 5.0f, 5.0f, true, false});
+    }
+    EXPECT_TRUE(counted.empty());
+}
+
+TEST_F(ShotLogTest, ANewRunStartsTheCountAgain) {
+    hud(0, 0, 0, 0);
+    shoot(1000, 1300, {600, -5120, 500}, 1300.0f);
+    hud(2000, 0, 0, 1);
+    hud(3000, 0, 0, 0);  // "beginVandrel" again
+    shoot(4000, 1200, {0, -5120, 100}, 1200.0f);
+    hud(5000, 13, 1, 1);
+    ASSERT_EQ(counted.size(), 2u);
+    EXPECT_EQ(counted[1].number, 1);
+    EXPECT_TRUE(counted[1].saved);
+    EXPECT_EQ(counted[1].points, 13);
+}
+
+TEST(CommandsToRun, AddTheStartUnlessTheCommandsHaveIt) {
+    struct Case { const char* exec; const char* run; };
+    const Case cases[] = {
+        {"", "beginVandrel"},
+        {"  ;  ", "beginVandrel"},
+        {"vandrel_difficulty 800", "vandrel_difficulty 800; beginVandrel"},
+        {"beginVandrel; vandrel_difficulty 800", "beginVandrel; vandrel_difficulty 800"},
+        {"vandrel_difficulty 800;\"beginVandrel\"", "vandrel_difficulty 800;\"beginVandrel\""},
+        {"say beginVandrel", "say beginVandrel; beginVandrel"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sim::commandsToRun(c.exec), c.run) << c.exec;
+}
+
+}  // namespace

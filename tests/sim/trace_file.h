@@ -1,0 +1,35 @@
+#pragma once
+
+// A trace file read back line by line. Each line is classified by its
+// leading keys; the JSON of a line is parsed only when a check asks for it.
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace sim_testing {
+
+struct TraceLine {
+    enum class Kind { Session, Fire, Op, Sim, Unknown };
+    Kind kind = Kind::Unknown;
+    double t = 0.0;
+    std::string name;  // fire kind, "Class::Method", or sim kind
+    std::string obj;   // ops only
+    std::string raw;
+
+    nlohmann::json json() const { return nlohmann::json::parse(raw); }
+    bool isOp(const char* op) const { return kind == Kind::Op && name == op; }
+    bool isFire(const char* fire) const { return kind == Kind::Fire && name == fire; }
+};
+
+std::vector<TraceLine> readTrace(const std::string& path);
+
+// The first argument of a line, when it is a text (a hook's name, a log
+// line, a drawn string), without parsing the whole line.
+std::string firstTextArg(const TraceLine& line);
+
+// 64 zero digits: the neutral ControllerInput as the trace writes it.
+inline const std::string kNeutralInput(64, '0');
+
+}  // namespace sim_testing
