@@ -61,6 +61,12 @@ ParsedOptions parseOptions(int argc, const char* const* argv, std::ostream& out,
         ->type_name("DIR");
     app.add_option("--trace", options.tracePath, "Writes the trace of every call across the plugin boundary (JSON Lines)")
         ->type_name("FILE");
+#if defined(VANDREL_HAS_PICTURES)
+    app.add_option("--settings-png", options.settingsPng, "Writes the plugin's settings page, as the host shows it, to this PNG")
+        ->type_name("FILE");
+    app.add_option("--hud-png", options.hudPng, "Writes the HUD as it stands at the end of the run to this PNG")
+        ->type_name("FILE");
+#endif
     app.add_option("--plugin", options.sim.pluginPath, "The plugin library to load")
         ->check(CLI::ExistingFile.description(""))
         ->type_name("FILE")

@@ -13,6 +13,8 @@ struct CliOptions {
     std::string outDir;     // empty: no summary.json or shot-map.svg
     std::string tracePath;  // empty: no trace
     bool quiet = false;     // no live console or progress lines
+    std::string settingsPng;  // empty: no picture of the settings page
+    std::string hudPng;       // empty: no picture of the HUD at the end
 };
 
 // The options, or the exit code to stop with at once: 0 after --help, 2 for a

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 
 #include <fmt/format.h>
 #include <fmt/ostream.h>
@@ -21,6 +22,11 @@
 #include "sim/summary.h"
 #include "sim/trace_writer.h"
 #include "sim_options.h"
+
+#if defined(VANDREL_HAS_PICTURES)
+#include "host/ui/pictures.h"
+#include "host/ui/settings_screen.h"
+#endif
 
 namespace {
 
@@ -74,6 +80,25 @@ int main(int argc, char** argv) {
             fmt::print("{}\n", sim::stampedLine(shot.countedAt, host::kClockStartMs, sim::progressLine(shot)));
         };
     }
+    bool picturesWritten = true;
+#if defined(VANDREL_HAS_PICTURES)
+    if (!options.settingsPng.empty() || !options.hudPng.empty()) {
+        events.beforeUnload = [&](host::Host& host, host::LoadedPlugin& plugin) {
+            try {
+                if (!options.hudPng.empty()) host::ui::writeHudPng(host.canvas(), options.hudPng);
+                if (!options.settingsPng.empty()) {
+                    auto* page = plugin.settingsWindow();
+                    if (page == nullptr) throw std::runtime_error("the plugin has no settings page");
+                    host::ui::SettingsScreen screen(host, *page);
+                    host::ui::writeSettingsPng(screen, options.settingsPng);
+                }
+            } catch (const std::exception& e) {
+                fmt::print(stderr, "vandrel-sim: cannot write a picture: {}\n", e.what());
+                picturesWritten = false;
+            }
+        };
+    }
+#endif
     std::signal(SIGINT, onInterrupt);
 
     const auto wallStart = std::chrono::steady_clock::now();
@@ -94,7 +119,7 @@ int main(int argc, char** argv) {
                result.frames, wallSeconds);
     std::fflush(stdout);
 
-    bool written = true;
+    bool written = picturesWritten;
     if (!options.outDir.empty()) {
         written = writeFile(outDir / "summary.json", sim::summaryJson(options.sim, result)) && written;
         written = writeFile(outDir / "shot-map.svg", sim::shotMapSvg(result)) && written;

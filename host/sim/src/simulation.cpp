@@ -184,6 +184,7 @@ RunResult runSimulation(const SimSettings& settings, const SimEvents& events, Tr
     result.frames = frame;
     result.endedAt = host.now();
 
+    if (events.beforeUnload) events.beforeUnload(host, plugin);
     plugin.unload();
     result.leftoverAtUnload = plugin.leftoverAtUnload();
     result.callbackExceptions = host.exceptionsCaught();

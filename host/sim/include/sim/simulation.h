@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/host.h"
+#include "host/loader.h"
 #include "sim/shot_log.h"
 #include "sim/trace_writer.h"
 
@@ -33,6 +35,9 @@ struct SimSettings {
 struct SimEvents {
     std::function<void(double clockMs, const std::string& line)> consoleLine;
     std::function<void(const ShotRecord& shot)> shotCounted;
+    // After the last frame, with the plugin still loaded: what the host shows
+    // then (the HUD on its canvas, the plugin's settings page) can be taken.
+    std::function<void(host::Host& host, host::LoadedPlugin& plugin)> beforeUnload;
 };
 
 enum class RunEnd { Completed, TimedOut, Interrupted };
