@@ -26,7 +26,8 @@ const char* phaseName(Phase phase);
 class FrameScene {
 public:
     // Loads the plugin at `pluginPath` with the journal off, starts a run and
-    // drives it into `phase`. Throws std::runtime_error when the drill does
+    // drives it into `phase`. One scene at a time: a library loaded twice is
+    // one library with one plugin object. Throws std::runtime_error when the drill does
     // not get there.
     FrameScene(const std::string& pluginPath, Phase phase);
     ~FrameScene();

@@ -80,10 +80,9 @@ INSTANTIATE_TEST_SUITE_P(EveryPhase, FrameAllocations,
 
 TEST(FrameAllocations, LockInputLockedReallyNeutralisesTheInput) {
     // The locked path is the one that calls into the host; make sure it ran.
-    FrameScene scene(VANDREL_PLUGIN_PATH, Phase::CarReadyWait);
-    EXPECT_TRUE(scene.inputLocked());
-    FrameScene flight(VANDREL_PLUGIN_PATH, Phase::Flight);
-    EXPECT_FALSE(flight.inputLocked());
+    // One scene at a time: the library, and so the plugin object, is shared.
+    EXPECT_TRUE(FrameScene(VANDREL_PLUGIN_PATH, Phase::CarReadyWait).inputLocked());
+    EXPECT_FALSE(FrameScene(VANDREL_PLUGIN_PATH, Phase::Flight).inputLocked());
 }
 
 // The host's side of a fire: with the journal off, only the SDK's by-value
