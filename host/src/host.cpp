@@ -96,6 +96,12 @@ Host::SetResult Host::setCvar(Cvar& cvar, const std::string& text) {
     return SetResult::Changed;
 }
 
+bool Host::removeCvar(const std::string& name) {
+    if (cvars_.erase(name) == 0) return false;
+    std::erase(cvarOrder_, name);
+    return true;
+}
+
 void Host::registerNotifier(Notifier notifier) {
     for (auto& existing : notifiers_) {
         if (existing.name == notifier.name) {

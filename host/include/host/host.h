@@ -74,6 +74,9 @@ public:
     // Sets a variable from text; numeric variables only take finite decimal
     // numbers. Value-changed callbacks run only on a real change.
     SetResult setCvar(Cvar& cvar, const std::string& text);
+    // Forgets a variable and its callbacks, as if it had never been registered;
+    // tests use it to stage a missing variable. No handle to it may be held.
+    bool removeCvar(const std::string& name);
     void registerNotifier(Notifier notifier);
     const std::vector<Notifier>& notifiers() const { return notifiers_; }
     std::vector<std::string> cvarNames() const;

@@ -1,0 +1,46 @@
+#pragma once
+
+// Headless pictures of what the host shows: the settings screen and the HUD
+// that a plugin drew on the canvas. Rendered in software (OSMesa) through
+// Dear ImGui's OpenGL2 renderer, written as PNG.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/objects.h"
+#include "host/ui/settings_screen.h"
+
+namespace host::ui {
+
+// RGBA, 8 bits a channel, top row first, fully opaque.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+
+    std::array<std::uint8_t, 4> pixel(int x, int y) const;
+};
+
+// Throws std::runtime_error when the file cannot be written.
+void writePng(const Image& image, const std::string& path);
+
+// Draws one frame of the screen (a full frame: the page runs, the Execute
+// queue after it) and renders that frame.
+Image renderSettings(SettingsScreen& screen, Pointer pointer = {});
+void writeSettingsPng(SettingsScreen& screen, const std::string& path);
+
+// The game view the HUD is drawn over. Canvas positions are its pixels,
+// colour members run from 0 to 255, and a text's scales multiply the
+// 13-pixel base font.
+struct HudView {
+    int width = 1280;
+    int height = 720;
+};
+
+// What the canvas recorded in its last frame, over a plain backdrop.
+Image renderHud(const Canvas& canvas, HudView view = {});
+void writeHudPng(const Canvas& canvas, const std::string& path, HudView view = {});
+
+}  // namespace host::ui
