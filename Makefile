@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 ARGS ?=
 
-.PHONY: all deps build build-asan build-windows run test test-windows clean
+.PHONY: all deps build build-asan build-windows run test test-windows bench profile-frames clean
 
 all: build
 
@@ -35,6 +35,23 @@ test-windows: build-windows
 	@ctest --preset windows-mingw
 	@if [ -e build/windows-mingw/wine-prefix.unavailable ]; then \
 	  echo "test-windows: the Wine tests were SKIPPED: $$(cat build/windows-mingw/wine-prefix.unavailable)"; fi
+
+# Every benchmark in one run: the table, Google Benchmark's JSON in
+# out/bench.json, then each frame figure against the host's own frame.
+bench:
+	@scripts/install-deps base bench
+	@cmake --preset default >/dev/null
+	@cmake --build --preset default --target vandrel_bench
+	@mkdir -p out
+	@./build/default/bench/vandrel_bench --benchmark_out=out/bench.json --benchmark_out_format=json
+	@python3 bench/frame_share.py out/bench.json
+
+# Instructions of one frame of each phase, counted by callgrind.
+profile-frames:
+	@scripts/install-deps base bench
+	@cmake --preset default >/dev/null
+	@cmake --build --preset default --target frame_profile
+	@bench/profile-frames build/default/bench/frame_profile
 
 clean:
 	rm -rf build out

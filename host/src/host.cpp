@@ -167,7 +167,7 @@ void Host::compactHooks() {
     }
 }
 
-void Host::fireHook(const std::string& name) {
+void Host::fireHook(std::string_view name) {
     auto it = hooks_.find(name);
     if (it == hooks_.end()) return;
     auto& list = it->second;
@@ -177,9 +177,21 @@ void Host::fireHook(const std::string& name) {
     for (std::size_t i = 0; i < count; ++i) {
         if (!list[i].active) continue;
         auto handler = list[i].handler;
-        callPlugin("hook", {name}, [&] { handler(name); });
+        if (journal_.enabled()) recordFire("hook", {std::string(name)});
+        // The SDK passes the name by value: the one copy a fire has to make.
+        guarded("hook", [&] { handler(std::string(name)); });
     }
     if (--firing_ == 0) compactHooks();
+}
+
+const std::function<void(std::string)>* Host::hookHandler(std::string_view name, std::size_t index) const {
+    auto it = hooks_.find(name);
+    if (it == hooks_.end()) return nullptr;
+    for (auto& entry : it->second) {
+        if (!entry.active) continue;
+        if (index-- == 0) return &entry.handler;
+    }
+    return nullptr;
 }
 
 int Host::hookCount(const std::string& name) const {
@@ -204,10 +216,20 @@ void Host::draw() {
     canvas_.texts.clear();
     canvas_.color = {};
     canvas_.position = {};
-    // Copies: a drawable may unregister the drawables while it runs.
-    const auto drawables = drawables_;
+    // Copies: a drawable may unregister the drawables while it runs. A draw
+    // from inside a drawable gets copies of its own.
+    std::vector<std::function<void(CanvasWrapper)>> nested;
+    auto& drawables = inDraw_ ? nested : drawing_;
+    drawables.assign(drawables_.begin(), drawables_.end());
+    const bool outer = !inDraw_;
+    inDraw_ = true;
     for (const auto& drawable : drawables) {
-        callPlugin("drawable", {}, [&] { drawable(CanvasWrapper(addressOf(&canvas_))); });
+        if (journal_.enabled()) recordFire("drawable", {});
+        guarded("drawable", [&] { drawable(CanvasWrapper(addressOf(&canvas_))); });
+    }
+    if (outer) {
+        inDraw_ = false;
+        drawing_.clear();
     }
 }
 
@@ -242,23 +264,17 @@ int Host::forgetPluginCallbacks() {
 }
 
 void Host::callPlugin(const char* kind, std::vector<Value> args, const std::function<void()>& call) {
-    if (journal_.enabled()) {
-        JournalEntry entry;
-        entry.t = nowMs_;
-        entry.fire = true;
-        entry.name = kind;
-        entry.args = std::move(args);
-        journal_.record(std::move(entry));
-    }
-    try {
-        call();
-    } catch (const std::exception& e) {
-        ++exceptionsCaught_;
-        log(std::string("host: a plugin callback (") + kind + ") threw: " + e.what());
-    } catch (...) {
-        ++exceptionsCaught_;
-        log(std::string("host: a plugin callback (") + kind + ") threw");
-    }
+    if (journal_.enabled()) recordFire(kind, std::move(args));
+    guarded(kind, call);
+}
+
+void Host::recordFire(const char* kind, std::vector<Value> args) {
+    JournalEntry entry;
+    entry.t = nowMs_;
+    entry.fire = true;
+    entry.name = kind;
+    entry.args = std::move(args);
+    journal_.record(std::move(entry));
 }
 
 // ------------------------------------------------------------ journal

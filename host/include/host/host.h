@@ -5,10 +5,12 @@
 // plugin gets from a real host. One Host serves one plugin at a time.
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/journal.h"
@@ -84,13 +86,19 @@ public:
     // of that name in registration order; UnhookEvent removes all of them.
     void hookEvent(const std::string& name, std::function<void(std::string)> handler);
     void unhookEvent(const std::string& name);
-    void fireHook(const std::string& name);
+    void fireHook(std::string_view name);
     int hookCount(const std::string& name) const;
     int hookCount() const;
+    // The handler that firing `name` runs in place `index`, or null: for
+    // measuring a plugin's handler without the host's side of the call.
+    const std::function<void(std::string)>* hookHandler(std::string_view name, std::size_t index = 0) const;
 
     void registerDrawable(std::function<void(CanvasWrapper)> drawable);
     void unregisterDrawables();
     int drawableCount() const { return static_cast<int>(drawables_.size()); }
+    const std::function<void(CanvasWrapper)>* drawable(std::size_t index) const {
+        return index < drawables_.size() ? &drawables_[index] : nullptr;
+    }
     void draw();  // clears the canvas and calls every drawable with it
 
     void enqueue(std::function<void(GameWrapper*)> fn);
@@ -127,6 +135,20 @@ private:
         bool active = true;
     };
     void compactHooks();
+    void recordFire(const char* kind, std::vector<Value> args);
+    // Runs a plugin callback; an exception stops here and is logged.
+    template <typename Call>
+    void guarded(const char* kind, const Call& call) {
+        try {
+            call();
+        } catch (const std::exception& e) {
+            ++exceptionsCaught_;
+            log(std::string("host: a plugin callback (") + kind + ") threw: " + e.what());
+        } catch (...) {
+            ++exceptionsCaught_;
+            log(std::string("host: a plugin callback (") + kind + ") threw");
+        }
+    }
 
     World world_;
     Journal journal_;
@@ -150,6 +172,10 @@ private:
     std::map<std::string, std::vector<HookEntry>, std::less<>> hooks_;
     int firing_ = 0;
     std::vector<std::function<void(CanvasWrapper)>> drawables_;
+    // The drawables of the frame being drawn, kept between frames so that a
+    // frame copies them without allocating.
+    std::vector<std::function<void(CanvasWrapper)>> drawing_;
+    bool inDraw_ = false;
     std::vector<std::function<void(GameWrapper*)>> executeQueue_;
     int exceptionsCaught_ = 0;
 };

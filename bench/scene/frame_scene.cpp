@@ -1,0 +1,118 @@
+#include "frame_scene.h"
+
+#include <stdexcept>
+
+namespace perf {
+
+namespace {
+
+constexpr double kPastCarReadyMs = 751.0;  // the car-ready wait is 750 ms
+constexpr double kPastFireMs = 2001.0;     // the shot is fired at most 2000 ms after that
+constexpr double kStepMs = 50.0;
+
+bool hudShows(host::Host& host, const std::string& text) {
+    for (auto& drawn : host.canvas().texts) {
+        if (drawn.text == text) return true;
+    }
+    return false;
+}
+
+bool ballMoving(const host::World& world) {
+    const Vector& v = world.ball.velocity;
+    return world.ballPresent && (v.X != 0.0f || v.Y != 0.0f || v.Z != 0.0f);
+}
+
+}  // namespace
+
+const char* phaseName(Phase phase) {
+    switch (phase) {
+        case Phase::Idle: return "idle";
+        case Phase::CarReadyWait: return "car_ready_wait";
+        case Phase::PreShotWait: return "pre_shot_wait";
+        case Phase::Flight: return "flight";
+        case Phase::Hold: return "hold";
+    }
+    return "?";
+}
+
+FrameScene::FrameScene(const std::string& pluginPath, Phase phase) {
+    plugin_ = std::make_unique<host::LoadedPlugin>(host_, pluginPath);
+    host_.execute("beginVandrel");
+    if (phase == Phase::Idle) {
+        runToCompletion();
+        return;
+    }
+    tick();  // the reset: car placed, ball removed
+    if (!inputLocked() || host_.world().ballPresent) throw std::runtime_error("the run did not reset the car");
+    if (phase == Phase::CarReadyWait) return;
+
+    host_.advance(kPastCarReadyMs);
+    tick();  // ball staged, shot planned
+    if (!host_.world().ballPresent) throw std::runtime_error("the ball was not staged");
+    if (phase == Phase::PreShotWait) return;
+
+    host_.advance(kPastFireMs);
+    tick();  // fired
+    if (!ballMoving(host_.world())) throw std::runtime_error("the shot was not fired");
+    if (phase == Phase::Flight) return;
+
+    host_.fireHook(host::kBallHitHook);
+    tick();  // the touch seen: the hold begins
+}
+
+FrameScene::~FrameScene() = default;
+
+// Every shot is let in at once: the quickest way through 50 shots.
+void FrameScene::runToCompletion() {
+    host::World& world = host_.world();
+    for (int frame = 0; frame < 100000; ++frame) {
+        host_.advance(kStepMs);
+        host_.frame();
+        if (ballMoving(world)) {
+            world.ball.location = {0.0f, -6000.0f, world.ball.radius};
+            world.ball.velocity = {};
+        }
+        if (hudShows(host_, "Drill Completed")) {
+            // Two more ticks: the pause, then the reset that ends the run.
+            for (int i = 0; i < 4; ++i) {
+                host_.advance(kStepMs);
+                host_.frame();
+            }
+            return;
+        }
+    }
+    throw std::runtime_error("the run did not complete");
+}
+
+const std::function<void(std::string)>& FrameScene::tickHandler() const {
+    auto* handler = host_.hookHandler(host::kTickHook);
+    if (!handler) throw std::runtime_error("no tick hook");
+    return *handler;
+}
+
+const std::function<void(std::string)>& FrameScene::inputHandler() const {
+    auto* handler = host_.hookHandler(host::kInputHook);
+    if (!handler) throw std::runtime_error("no input hook");
+    return *handler;
+}
+
+const std::function<void(CanvasWrapper)>& FrameScene::hudDrawable() const {
+    auto* drawable = host_.drawable(0);
+    if (!drawable) throw std::runtime_error("no drawable");
+    return *drawable;
+}
+
+bool FrameScene::inputLocked() {
+    host::World& world = host_.world();
+    world.producedInput = ControllerInput{};
+    world.producedInput.Throttle = 1.0f;
+    world.vehicleInput = world.producedInput;
+    world.inputOverridden = false;
+    overrideInput();
+    const bool locked = world.vehicleInput.Throttle == 0.0f;
+    world.producedInput = ControllerInput{};
+    world.vehicleInput = ControllerInput{};
+    return locked;
+}
+
+}  // namespace perf

@@ -1,0 +1,113 @@
+// The plugin's per-frame handlers allocate nothing on frames that log
+// nothing. Global operator new is replaced in this executable, so every
+// allocation of the process, the plugin library's included, is counted.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "scene/frame_scene.h"
+
+namespace {
+long allocations = 0;
+}  // namespace
+
+// GCC pairs the replaced operators with the malloc/free inside them and warns.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    ++allocations;
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using perf::FrameScene;
+using perf::Phase;
+
+// Allocations made by `call`, run three times (the first call of a path may
+// differ from the steady state, and every one must be clean).
+template <typename Call>
+long allocationsIn(Call&& call) {
+    long total = 0;
+    for (int i = 0; i < 3; ++i) {
+        const long before = allocations;
+        call();
+        total += allocations - before;
+    }
+    return total;
+}
+
+// The handler as the host calls it; the hook's name is the SDK's by-value
+// argument, built before the count like the host builds it before the call.
+long handlerAllocations(const std::function<void(std::string)>& handler, const char* name) {
+    long total = 0;
+    for (int i = 0; i < 3; ++i) {
+        std::string argument = name;
+        const long before = allocations;
+        handler(std::move(argument));
+        total += allocations - before;
+    }
+    return total;
+}
+
+class FrameAllocations : public ::testing::TestWithParam<Phase> {};
+
+TEST_P(FrameAllocations, OnTickAndLockInputAllocateNothing) {
+    FrameScene scene(VANDREL_PLUGIN_PATH, GetParam());
+    const auto consoleLines = scene.host().consoleLog().size();
+    EXPECT_EQ(handlerAllocations(scene.tickHandler(), host::kTickHook), 0);
+    EXPECT_EQ(handlerAllocations(scene.inputHandler(), host::kInputHook), 0);
+    EXPECT_EQ(scene.host().consoleLog().size(), consoleLines) << "these frames must log nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPhase, FrameAllocations,
+                         ::testing::Values(Phase::Idle, Phase::CarReadyWait, Phase::PreShotWait, Phase::Flight,
+                                           Phase::Hold),
+                         [](const auto& info) { return std::string(perf::phaseName(info.param)); });
+
+TEST(FrameAllocations, LockInputLockedReallyNeutralisesTheInput) {
+    // The locked path is the one that calls into the host; make sure it ran.
+    // One scene at a time: the library, and so the plugin object, is shared.
+    EXPECT_TRUE(FrameScene(VANDREL_PLUGIN_PATH, Phase::CarReadyWait).inputLocked());
+    EXPECT_FALSE(FrameScene(VANDREL_PLUGIN_PATH, Phase::Flight).inputLocked());
+}
+
+// The host's side of a fire: with the journal off, only the SDK's by-value
+// hook name (too long for the short-string buffer) is allocated.
+TEST(FrameAllocations, HostFiresAHookWithOnlyTheNameCopy) {
+    FrameScene scene(VANDREL_PLUGIN_PATH, Phase::Flight);
+    EXPECT_EQ(allocationsIn([&] { scene.tick(); }), 3);
+    EXPECT_EQ(allocationsIn([&] { scene.overrideInput(); }), 3);
+    host::Host bare;
+    EXPECT_EQ(allocationsIn([&] { bare.frame(); }), 0);
+}
+
+// drawHud: the SDK takes each text by value, so a text longer than the
+// short-string buffer ("Saves/Attempts: 0/0") costs one allocation; the
+// shorter ones none. The canvas keeps each text by moving it.
+TEST(FrameAllocations, DrawHudAllocatesOnlyTheLongTextArgument) {
+    FrameScene scene(VANDREL_PLUGIN_PATH, Phase::Hold);
+    const auto& drawable = scene.hudDrawable();
+    scene.draw();
+    scene.host().canvas().texts.reserve(8);
+    EXPECT_EQ(allocationsIn([&] {
+                  scene.host().canvas().texts.clear();
+                  drawable(scene.canvas());
+              }),
+              3);
+}
+
+}  // namespace
