@@ -1,8 +1,9 @@
 # The user's entry points. Each target installs what it needs and builds first.
 SHELL := /bin/bash
 ARGS ?=
+FUZZ_SECONDS ?= 600
 
-.PHONY: all deps build build-asan build-windows run test test-windows bench profile-frames clean
+.PHONY: all deps build build-asan build-windows build-fuzz run test test-windows fuzz bench profile-frames clean
 
 all: build
 
@@ -23,12 +24,26 @@ build-windows:
 	@cmake --preset windows-mingw >/dev/null
 	@cmake --build --preset windows-mingw
 
+build-fuzz: deps
+	@scripts/install-deps fuzz
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz
+
 run: build
 	@./build/default/apps/vandrel-sim $(ARGS)
 
-test: build build-asan test-windows
+test: build build-asan test-windows build-fuzz
 	@ctest --preset default
 	@ctest --preset asan
+	@ctest --preset fuzz
+
+# Fuzzes the plugin through the host's events for FUZZ_SECONDS, starting from
+# the committed corpus. New inputs go to out/fuzz/corpus, crashes to
+# out/fuzz/artifacts (docs/RELIABILITY.md says what to do with one).
+fuzz: build-fuzz
+	@mkdir -p out/fuzz/corpus out/fuzz/artifacts
+	@./build/fuzz/fuzz/vandrel-fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=20 -print_final_stats=1 \
+	  -artifact_prefix=out/fuzz/artifacts/ out/fuzz/corpus fuzz/corpus
 
 # The PE files checked, and the DLL loaded and run under Wine.
 test-windows: build-windows

@@ -38,7 +38,8 @@ std::vector<std::vector<std::string>> splitCommands(const std::string& line) {
     return commands;
 }
 
-std::optional<double> parseDecimal(const std::string& text) {
+DecimalReading readDecimal(std::string_view text) {
+    using Status = DecimalReading::Status;
     std::size_t i = 0;
     const std::size_t n = text.size();
     auto digits = [&] {
@@ -46,28 +47,60 @@ std::optional<double> parseDecimal(const std::string& text) {
         while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
         return i - start;
     };
+    const bool negative = i < n && text[i] == '-';
     if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t whole = digits();
+    const std::size_t wholeStart = i;
+    const std::size_t whole = digits();
+    std::size_t fractionStart = i;
     std::size_t fraction = 0;
     if (i < n && text[i] == '.') {
-        ++i;
+        fractionStart = ++i;
         fraction = digits();
     }
-    if (whole + fraction == 0) return std::nullopt;
+    if (whole + fraction == 0) return {};
+    long exponent = 0;
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
+        const bool negativeExponent = i < n && text[i] == '-';
         if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-        if (digits() == 0) return std::nullopt;
+        const std::size_t exponentStart = i;
+        if (digits() == 0) return {};
+        // Saturated: far beyond any double either way.
+        for (std::size_t k = exponentStart; k < i && exponent < 100000; ++k) exponent = exponent * 10 + (text[k] - '0');
+        if (negativeExponent) exponent = -exponent;
     }
-    if (i != n) return std::nullopt;
+    if (i != n) return {};
 
     // from_chars takes no leading '+'.
     const char* first = text.data() + (text[0] == '+' ? 1 : 0);
     double value = 0.0;
     auto [end, error] = std::from_chars(first, text.data() + n, value);
-    // Too large or too small for a double is no usable number either.
-    if (error != std::errc{} || end != text.data() + n || !std::isfinite(value)) return std::nullopt;
-    return value;
+    if (error == std::errc{} && end == text.data() + n && std::isfinite(value)) return {Status::Number, value};
+
+    // from_chars calls both ends of the range out of range; the power of ten
+    // of the leading digit tells a huge number from a tiny one.
+    long leadingPower = 0;
+    bool nonZero = false;
+    for (std::size_t k = 0; k < whole && !nonZero; ++k) {
+        if (text[wholeStart + k] != '0') {
+            nonZero = true;
+            leadingPower = static_cast<long>(whole - k - 1);
+        }
+    }
+    for (std::size_t k = 0; k < fraction && !nonZero; ++k) {
+        if (text[fractionStart + k] != '0') {
+            nonZero = true;
+            leadingPower = -static_cast<long>(k + 1);
+        }
+    }
+    if (nonZero && leadingPower + exponent > 0) return {Status::OutOfRange, 0.0};
+    return {Status::Number, negative ? -0.0 : 0.0};
+}
+
+std::optional<double> parseDecimal(const std::string& text) {
+    const DecimalReading reading = readDecimal(text);
+    if (reading.status != DecimalReading::Status::Number) return std::nullopt;
+    return reading.value;
 }
 
 double numericValue(const std::string& text) {

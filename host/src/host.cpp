@@ -68,18 +68,22 @@ std::vector<std::string> Host::cvarNames() const { return cvarOrder_; }
 
 Host::SetResult Host::setCvar(Cvar& cvar, const std::string& text) {
     if (cvar.numeric) {
-        auto number = parseDecimal(text);
-        if (!number) {
-            log(cvar.name + ": " + quoteForMessage(text) + " is not a number; the value stays " +
+        DecimalReading number = readDecimal(text);
+        if (number.status == DecimalReading::Status::Number && std::fabs(number.value) > FLT_MAX) {
+            number.status = DecimalReading::Status::OutOfRange;
+        }
+        if (number.status == DecimalReading::Status::NotANumber) {
+            log(cvar.name + ": " + quoteForMessage(text) +
+                " is not a number (write it like 400, -1 or 0.5, with no blanks or commas); the value stays " +
                 quoteForMessage(cvar.value));
             return SetResult::Rejected;
         }
-        if (std::fabs(*number) > FLT_MAX) {
-            log(cvar.name + ": " + quoteForMessage(text) + " is out of range; the value stays " +
+        if (number.status == DecimalReading::Status::OutOfRange) {
+            log(cvar.name + ": " + quoteForMessage(text) + " is out of range (-3.4e38 to 3.4e38); the value stays " +
                 quoteForMessage(cvar.value));
             return SetResult::Rejected;
         }
-        if (parseDecimal(cvar.value) == number) return SetResult::Unchanged;
+        if (parseDecimal(cvar.value) == number.value) return SetResult::Unchanged;
     } else if (cvar.value == text) {
         return SetResult::Unchanged;
     }

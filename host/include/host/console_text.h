@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
@@ -12,8 +13,20 @@ namespace host {
 // command into words (at blanks; "double quotes" group a word).
 std::vector<std::vector<std::string>> splitCommands(const std::string& line);
 
-// A finite decimal number: optional sign, digits with an optional fraction,
-// optional exponent. No blanks, no hexadecimal, no inf or nan.
+// What a text reads as when a number is wanted.
+struct DecimalReading {
+    enum class Status { Number, NotANumber, OutOfRange };
+    Status status = Status::NotANumber;
+    double value = 0.0;  // meaningful for Number only
+};
+
+// A decimal number: optional sign, digits with an optional fraction, optional
+// exponent. No blanks, no hexadecimal, no inf or nan, no comma for a point.
+// Beyond the range of a double it is out of range; closer to zero than the
+// smallest double it reads as zero.
+DecimalReading readDecimal(std::string_view text);
+
+// The value of readDecimal when it is a number.
 std::optional<double> parseDecimal(const std::string& text);
 
 // What a numeric console variable's getters return for its text.

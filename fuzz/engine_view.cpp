@@ -1,0 +1,16 @@
+#include "engine_view.h"
+
+#include "vandrel.h"
+
+namespace fuzzing {
+
+// The plugin object is a Vandrel, but its type information stays hidden in the
+// library, so the sanitizer's dynamic-type check of the downcast has nothing
+// to compare with; the cast itself is exact, Vandrel's first base being the
+// one the loader holds.
+__attribute__((no_sanitize("vptr"))) const VandrelEngine* engineOf(const host::LoadedPlugin* plugin) {
+    if (plugin == nullptr || !plugin->loaded()) return nullptr;
+    return static_cast<const Vandrel*>(plugin->plugin())->engine;
+}
+
+}  // namespace fuzzing

@@ -1,0 +1,408 @@
+#include "host_events.h"
+
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <sstream>
+
+#include "host/world.h"
+
+namespace fuzzing {
+
+namespace {
+
+constexpr float kFloatNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kFloatInf = std::numeric_limits<float>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// Values of a ball or a car that sit on the drill's edges, or break
+// arithmetic: the goal line with and without a radius, the goal-area limit,
+// the mouth's frame, zero, denormals, the ends of the float range, NaN.
+constexpr std::array kSpecialFloats = {
+    0.0f,     -0.0f,    1.0f,       -1.0f,      17.0f,   91.25f,     92.75f,    100.0f,   160.0f,     321.0f,
+    321.3875f, 400.0f,  642.775f,   892.755f,   1000.0f, -1900.0f,   -4500.0f,  -4499.99f, -5120.0f,  -5120.01f,
+    -5211.25f, -5300.0f, -5560.0f,  1e-45f,     1e30f,   1e38f,      FLT_MAX,   -FLT_MAX,  kFloatInf, -kFloatInf,
+    kFloatNaN,
+};
+
+// Clock readings a host might hand over: the simulated start, zero, the end
+// of exact whole milliseconds in a double, the ends of the range, NaN.
+constexpr std::array kSpecialClocks = {
+    1767225600000.0, 0.0, -1.0, 9007199254740992.0, 1e18, -1e18, DBL_MAX, -DBL_MAX, kInf, -kInf, kNaN,
+};
+
+// Steps that meet the drill's deadlines: a 120 Hz and a 60 Hz frame, the
+// pre-shot move, the result hold, the pause after a save, the car-ready wait,
+// the longest fire delay, each on the deadline and just past it.
+constexpr std::array kNamedSteps = {
+    1000.0 / 120.0, 1000.0 / 60.0, 200.0, 201.0, 250.0, 251.0, 500.0, 501.0, 750.0, 751.0, 2000.0, 2001.0,
+};
+
+constexpr std::array kHugePowers = {6, 9, 12, 15, 16, 18, 300};
+
+enum StepKind : std::uint8_t { kZero, kSmall, kMedium, kBackward, kHugeForward, kHugeBackward, kNamed, kRaw, kStepKinds };
+
+enum TextKind : std::uint8_t { kLiteral, kRepeated, kHostile, kTextKinds };
+
+// What a player might type as a value: empty, words, non-finite spellings,
+// out-of-range numbers, blanks, hexadecimal, a comma for a point, the
+// difficulties around the speed formula's zero divisor, format directives,
+// command separators, a lone quote.
+const std::array<std::string, 32> kHostileTexts = {
+    "",       "0",     "1",      "-1",     "400.0",    "999",      "1000",     "1219",
+    "1220",   "1221",  "100000", "abc",    "nan",      "inf",      "-inf",     "1e40",
+    "-1e40",  "1e38",  "-3e38",  "\" 12 \"", "0x10",   "1,5",      "\"\"",     "1e-400",
+    "1e400",  "{}",    "%s%n%x", "\"a;b\"", ";",       "\"",       "beginVandrel", "exitVandrel",
+};
+
+constexpr std::uint8_t kSpecialChoices = 128;
+constexpr int kMaxRepeat = 64;
+constexpr std::size_t kMaxRepeatedText = 20000;
+constexpr int kEventKinds = static_cast<int>(std::variant_size_v<Event>);
+
+template <typename T, std::size_t N>
+int indexOf(const std::array<T, N>& table, T value) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (std::memcmp(&table[i], &value, sizeof(T)) == 0) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+template <std::size_t N>
+Event makeEvent(std::size_t index) {
+    if constexpr (N < std::variant_size_v<Event>) {
+        if (index == N) return Event(std::in_place_index<N>);
+        return makeEvent<N + 1>(index);
+    } else {
+        return Event{};
+    }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ reading
+
+std::uint8_t EventReader::byte() { return pos_ < size_ ? data_[pos_++] : 0; }
+
+std::uint16_t EventReader::u16() {
+    std::uint16_t low = byte();
+    return static_cast<std::uint16_t>(low | (byte() << 8));
+}
+
+std::uint32_t EventReader::u32() {
+    std::uint32_t low = u16();
+    return low | (static_cast<std::uint32_t>(u16()) << 16);
+}
+
+float EventReader::floatValue() {
+    // Half the choices are the special values, half any bit pattern.
+    const std::uint8_t choice = byte();
+    if (choice < kSpecialChoices) return kSpecialFloats[choice % kSpecialFloats.size()];
+    const std::uint32_t bits = u32();
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+Vector EventReader::vector() {
+    Vector v;
+    v.X = floatValue();
+    v.Y = floatValue();
+    v.Z = floatValue();
+    return v;
+}
+
+double EventReader::clockStep() {
+    switch (byte() % kStepKinds) {
+        case kZero: return 0.0;
+        case kSmall: return byte();
+        case kMedium: return u16();
+        case kBackward: return -1.0 - u16();
+        case kHugeForward: return std::pow(10.0, kHugePowers[byte() % kHugePowers.size()]);
+        case kHugeBackward: return -std::pow(10.0, kHugePowers[byte() % kHugePowers.size()]);
+        case kNamed: return kNamedSteps[byte() % kNamedSteps.size()];
+        default: {
+            const std::uint64_t bits = u32() | (static_cast<std::uint64_t>(u32()) << 32);
+            double value;
+            std::memcpy(&value, &bits, sizeof value);
+            return value;
+        }
+    }
+}
+
+std::string EventReader::text() {
+    switch (byte() % kTextKinds) {
+        case kLiteral: {
+            const std::size_t length = std::min<std::size_t>(u16(), size_ - std::min(pos_, size_));
+            std::string value(reinterpret_cast<const char*>(data_ + pos_), length);
+            pos_ += length;
+            return value;
+        }
+        case kRepeated: {
+            const char c = static_cast<char>(byte());
+            return std::string(u16() % (kMaxRepeatedText + 1), c);
+        }
+        default: return kHostileTexts[byte() % kHostileTexts.size()];
+    }
+}
+
+Event EventReader::next() {
+    Event event = makeEvent<0>(byte() % kEventKinds);
+    std::visit(
+        [&](auto& e) {
+            using T = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<T, Frame>) {
+                e.stepMs = clockStep();
+                const std::uint8_t shape = byte();
+                e.repeat = 1 + (shape & 0x3F) % kMaxRepeat;
+                e.touch = (shape & 0x40) != 0;
+            } else if constexpr (std::is_same_v<T, InputFire>) {
+                e.produced.Throttle = floatValue();
+                e.produced.Steer = floatValue();
+                e.produced.Pitch = floatValue();
+                e.produced.Yaw = floatValue();
+                e.produced.Roll = floatValue();
+                e.produced.DodgeForward = floatValue();
+                e.produced.DodgeStrafe = floatValue();
+                const std::uint8_t bits = byte();
+                e.produced.Handbrake = bits & 1u;
+                e.produced.Jump = (bits >> 1) & 1u;
+                e.produced.ActivateBoost = (bits >> 2) & 1u;
+                e.produced.HoldingBoost = (bits >> 3) & 1u;
+                e.produced.Jumped = (bits >> 4) & 1u;
+            } else if constexpr (std::is_same_v<T, SetClock>) {
+                const std::uint8_t choice = byte();
+                if (choice < kSpecialChoices) {
+                    e.ms = kSpecialClocks[choice % kSpecialClocks.size()];
+                } else {
+                    e.ms = kSpecialClocks[0] + static_cast<double>(u32());
+                }
+            } else if constexpr (std::is_same_v<T, Presence>) {
+                e.what = static_cast<Presence::What>(byte() % 5);
+                if (e.what == Presence::What::CarCount) e.carCount = byte() % (host::kMaxCars + 1);
+            } else if constexpr (std::is_same_v<T, BallLocation> || std::is_same_v<T, BallVelocity> ||
+                                 std::is_same_v<T, CarLocation>) {
+                e.value = vector();
+            } else if constexpr (std::is_same_v<T, BallRadius>) {
+                e.value = floatValue();
+            } else if constexpr (std::is_same_v<T, Notifier>) {
+                e.begin = (byte() & 1u) == 0;
+                e.words = text();
+            } else if constexpr (std::is_same_v<T, CvarSet>) {
+                e.variable = byte() % 4;
+                e.value = text();
+            } else if constexpr (std::is_same_v<T, ConsoleLine>) {
+                e.text = text();
+            }
+        },
+        event);
+    return event;
+}
+
+// ------------------------------------------------------------------ writing
+
+void EventWriter::u16(std::uint16_t value) {
+    byte(static_cast<std::uint8_t>(value & 0xFF));
+    byte(static_cast<std::uint8_t>(value >> 8));
+}
+
+void EventWriter::u32(std::uint32_t value) {
+    u16(static_cast<std::uint16_t>(value & 0xFFFF));
+    u16(static_cast<std::uint16_t>(value >> 16));
+}
+
+void EventWriter::floatValue(float value) {
+    const int special = indexOf(kSpecialFloats, value);
+    if (special >= 0) {
+        byte(static_cast<std::uint8_t>(special));
+        return;
+    }
+    byte(0xFF);
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    u32(bits);
+}
+
+void EventWriter::vector(Vector value) {
+    floatValue(value.X);
+    floatValue(value.Y);
+    floatValue(value.Z);
+}
+
+void EventWriter::clockStep(double ms) {
+    const bool whole = std::trunc(ms) == ms;
+    if (ms == 0.0 && !std::signbit(ms)) {
+        byte(kZero);
+    } else if (whole && ms > 0.0 && ms <= 255.0) {
+        byte(kSmall);
+        byte(static_cast<std::uint8_t>(ms));
+    } else if (whole && ms > 0.0 && ms <= 65535.0) {
+        byte(kMedium);
+        u16(static_cast<std::uint16_t>(ms));
+    } else if (whole && ms < 0.0 && ms >= -65536.0) {
+        byte(kBackward);
+        u16(static_cast<std::uint16_t>(-ms - 1.0));
+    } else if (int named = indexOf(kNamedSteps, ms); named >= 0) {
+        byte(kNamed);
+        byte(static_cast<std::uint8_t>(named));
+    } else {
+        byte(kRaw);
+        std::uint64_t bits;
+        std::memcpy(&bits, &ms, sizeof bits);
+        u32(static_cast<std::uint32_t>(bits));
+        u32(static_cast<std::uint32_t>(bits >> 32));
+    }
+}
+
+void EventWriter::text(const std::string& value) {
+    for (std::size_t i = 0; i < kHostileTexts.size(); ++i) {
+        if (kHostileTexts[i] == value) {
+            byte(kHostile);
+            byte(static_cast<std::uint8_t>(i));
+            return;
+        }
+    }
+    if (value.size() > 16 && value.find_first_not_of(value[0]) == std::string::npos && value.size() <= 0xFFFF) {
+        byte(kRepeated);
+        byte(static_cast<std::uint8_t>(value[0]));
+        u16(static_cast<std::uint16_t>(value.size()));
+        return;
+    }
+    byte(kLiteral);
+    const std::size_t length = std::min<std::size_t>(value.size(), 0xFFFF);
+    u16(static_cast<std::uint16_t>(length));
+    bytes_.insert(bytes_.end(), value.begin(), value.begin() + static_cast<std::ptrdiff_t>(length));
+}
+
+EventWriter& EventWriter::operator<<(const Event& event) {
+    byte(static_cast<std::uint8_t>(event.index()));
+    std::visit(
+        [&](const auto& e) {
+            using T = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<T, Frame>) {
+                clockStep(e.stepMs);
+                byte(static_cast<std::uint8_t>(((e.repeat - 1) % kMaxRepeat) | (e.touch ? 0x40 : 0)));
+            } else if constexpr (std::is_same_v<T, InputFire>) {
+                for (float f : {e.produced.Throttle, e.produced.Steer, e.produced.Pitch, e.produced.Yaw,
+                                e.produced.Roll, e.produced.DodgeForward, e.produced.DodgeStrafe}) {
+                    floatValue(f);
+                }
+                byte(static_cast<std::uint8_t>(e.produced.Handbrake | (e.produced.Jump << 1) |
+                                               (e.produced.ActivateBoost << 2) | (e.produced.HoldingBoost << 3) |
+                                               (e.produced.Jumped << 4)));
+            } else if constexpr (std::is_same_v<T, SetClock>) {
+                const int special = indexOf(kSpecialClocks, e.ms);
+                if (special >= 0) {
+                    byte(static_cast<std::uint8_t>(special));
+                } else {
+                    byte(0xFF);
+                    u32(static_cast<std::uint32_t>(e.ms - kSpecialClocks[0]));
+                }
+            } else if constexpr (std::is_same_v<T, Presence>) {
+                byte(static_cast<std::uint8_t>(e.what));
+                if (e.what == Presence::What::CarCount) byte(static_cast<std::uint8_t>(e.carCount));
+            } else if constexpr (std::is_same_v<T, BallLocation> || std::is_same_v<T, BallVelocity> ||
+                                 std::is_same_v<T, CarLocation>) {
+                vector(e.value);
+            } else if constexpr (std::is_same_v<T, BallRadius>) {
+                floatValue(e.value);
+            } else if constexpr (std::is_same_v<T, Notifier>) {
+                byte(e.begin ? 0 : 1);
+                text(e.words);
+            } else if constexpr (std::is_same_v<T, CvarSet>) {
+                byte(static_cast<std::uint8_t>(e.variable));
+                text(e.value);
+            } else if constexpr (std::is_same_v<T, ConsoleLine>) {
+                text(e.text);
+            }
+        },
+        event);
+    return *this;
+}
+
+// --------------------------------------------------------------- describing
+
+namespace {
+
+std::string shown(const std::string& text) {
+    std::ostringstream out;
+    out << '"';
+    const std::size_t limit = 60;
+    for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '"' || c == '\\') {
+            out << '\\' << text[i];
+        } else if (c < 0x20 || c >= 0x7F) {
+            constexpr char kHex[] = "0123456789abcdef";
+            out << "\\x" << kHex[c >> 4] << kHex[c & 0xF];
+        } else {
+            out << text[i];
+        }
+    }
+    out << '"';
+    if (text.size() > limit) out << "... (" << text.size() << " characters)";
+    return out.str();
+}
+
+std::string shown(Vector v) {
+    std::ostringstream out;
+    out << '(' << v.X << ", " << v.Y << ", " << v.Z << ')';
+    return out.str();
+}
+
+}  // namespace
+
+std::string describe(const Event& event) {
+    std::ostringstream out;
+    out.precision(17);
+    std::visit(
+        [&](const auto& e) {
+            using T = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<T, Frame>) {
+                out << (e.touch ? "touch frame" : "frame") << " x" << e.repeat << " step " << e.stepMs << " ms";
+            } else if constexpr (std::is_same_v<T, Touch>) {
+                out << "ball-hit hooks";
+            } else if constexpr (std::is_same_v<T, Tick>) {
+                out << "tick hooks";
+            } else if constexpr (std::is_same_v<T, Draw>) {
+                out << "drawables";
+            } else if constexpr (std::is_same_v<T, RunQueue>) {
+                out << "Execute queue";
+            } else if constexpr (std::is_same_v<T, InputFire>) {
+                const ControllerInput& in = e.produced;
+                out << "input hooks after the game produced throttle " << in.Throttle << " steer " << in.Steer
+                    << " jump " << in.Jump;
+            } else if constexpr (std::is_same_v<T, SetClock>) {
+                out << "clock set to " << e.ms;
+            } else if constexpr (std::is_same_v<T, Presence>) {
+                constexpr const char* kWhat[] = {"game event", "ball", "controller", "car count", "ball reset"};
+                out << "toggle " << kWhat[static_cast<int>(e.what)];
+                if (e.what == Presence::What::CarCount) out << " = " << e.carCount;
+            } else if constexpr (std::is_same_v<T, BallLocation>) {
+                out << "ball location " << shown(e.value);
+            } else if constexpr (std::is_same_v<T, BallVelocity>) {
+                out << "ball velocity " << shown(e.value);
+            } else if constexpr (std::is_same_v<T, BallRadius>) {
+                out << "ball radius " << e.value;
+            } else if constexpr (std::is_same_v<T, CarLocation>) {
+                out << "car location " << shown(e.value);
+            } else if constexpr (std::is_same_v<T, Notifier>) {
+                out << (e.begin ? "beginVandrel" : "exitVandrel") << " words " << shown(e.words);
+            } else if constexpr (std::is_same_v<T, CvarSet>) {
+                out << kCvarNames[e.variable] << " set to " << shown(e.value);
+            } else if constexpr (std::is_same_v<T, ConsoleLine>) {
+                out << "console line " << shown(e.text);
+            } else if constexpr (std::is_same_v<T, Unload>) {
+                out << "unload";
+            } else if constexpr (std::is_same_v<T, Reload>) {
+                out << "reload";
+            }
+        },
+        event);
+    return out.str();
+}
+
+}  // namespace fuzzing

@@ -1,0 +1,117 @@
+#pragma once
+
+// The fuzzer's input, read as a sequence of things a host and a player can do
+// to the plugin. Every byte string is a valid sequence: each choice is a byte
+// taken modulo its number of options, and a reader past the end reads zeros,
+// so every mutation still means something. The encoder writes the same format,
+// for the seed corpus.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "trovekmod/value_types.h"
+
+namespace fuzzing {
+
+struct Frame {  // one host frame: input hooks, physics, tick hooks, drawables, Execute queue
+    // How far the clock moves before the frame: zero, a few milliseconds, a
+    // deadline, a backward or a huge jump.
+    double stepMs = 0.0;
+    int repeat = 1;      // that many frames, each after its own clock step
+    bool touch = false;  // the physics of each frame fires the ball-hit hooks
+};
+struct Touch {};      // the ball-hit hooks alone, outside a frame
+struct Tick {};       // the viewport-tick hooks alone
+struct Draw {};       // the drawables alone, on a fresh canvas
+struct RunQueue {};   // the Execute queue alone
+struct InputFire {    // the game produces `produced`; then the input-override hooks fire
+    ControllerInput produced;
+};
+struct SetClock {
+    double ms = 0.0;
+};
+struct Presence {
+    // ResetBalls: whether the game's ball reset brings a ball back.
+    enum class What : std::uint8_t { GameEvent, Ball, Controller, CarCount, ResetBalls };
+    What what = What::GameEvent;
+    int carCount = 0;  // CarCount only; the others toggle
+};
+struct BallLocation {
+    Vector value;
+};
+struct BallVelocity {
+    Vector value;
+};
+struct BallRadius {
+    float value = 0.0f;
+};
+struct CarLocation {
+    Vector value;
+};
+struct Notifier {  // "beginVandrel" or "exitVandrel" followed by arbitrary words
+    bool begin = true;
+    std::string words;
+};
+struct CvarSet {  // one of the plugin's four variables set to arbitrary text
+    int variable = 0;
+    std::string value;
+};
+struct ConsoleLine {  // anything a player can type
+    std::string text;
+};
+struct Unload {};
+struct Reload {};  // unloads first when loaded, then loads
+
+using Event = std::variant<Frame, Touch, Tick, Draw, RunQueue, InputFire, SetClock, Presence, BallLocation,
+                           BallVelocity, BallRadius, CarLocation, Notifier, CvarSet, ConsoleLine, Unload, Reload>;
+
+inline constexpr const char* kCvarNames[] = {"disableControls", "preShotMovement", "vandrel_difficulty",
+                                             "enable_random_spawns"};
+
+// Reads events off a byte string.
+class EventReader {
+public:
+    EventReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    bool done() const { return pos_ >= size_; }
+    Event next();
+
+private:
+    std::uint8_t byte();
+    std::uint16_t u16();
+    std::uint32_t u32();
+    float floatValue();
+    Vector vector();
+    double clockStep();
+    std::string text();
+
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t pos_ = 0;
+};
+
+// Writes events in the format EventReader reads. Values that are not in the
+// reader's tables of special values are written out in full.
+class EventWriter {
+public:
+    EventWriter& operator<<(const Event& event);
+    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+
+private:
+    void byte(std::uint8_t value) { bytes_.push_back(value); }
+    void u16(std::uint16_t value);
+    void u32(std::uint32_t value);
+    void floatValue(float value);
+    void vector(Vector value);
+    void clockStep(double ms);
+    void text(const std::string& value);
+
+    std::vector<std::uint8_t> bytes_;
+};
+
+// One line of text per event, for reading an input back.
+std::string describe(const Event& event);
+
+}  // namespace fuzzing

@@ -1,0 +1,148 @@
+// Writes the seed inputs of the fuzzing corpus: real event sequences that
+// play whole shots, so that mutations start from deep inside a run.
+//   vandrel-fuzz-seeds DIR
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <string>
+
+#include "host_events.h"
+
+namespace {
+
+using namespace fuzzing;
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr double kFrame120 = 1000.0 / 120.0;
+
+Frame frame(double step, int repeat = 1, bool touch = false) { return Frame{step, repeat, touch}; }
+
+// From a reset due on the next frame to a shot in flight: the reset, the end
+// of the car-ready wait (ball staged, shot planned), one pre-shot move, and a
+// step past the latest fire time.
+void upToFlight(EventWriter& w) {
+    w << frame(16) << frame(751) << frame(201) << frame(2001);
+}
+
+// The car touches the ball; the hold ends in a save; the pause runs out.
+void save(EventWriter& w) { w << frame(16, 1, true) << frame(251) << frame(501); }
+
+// The ball is put past the goal line; the next tick counts the goal, the one
+// after leaves the pause (its deadline passed during the aim).
+void goal(EventWriter& w) { w << BallLocation{{0.0f, -5300.0f, 100.0f}} << frame(16) << frame(16); }
+
+EventWriter fullRun() {
+    EventWriter w;
+    w << Notifier{true, ""};
+    for (int shot = 0; shot < 50; ++shot) {
+        upToFlight(w);
+        if (shot % 3 == 2) {
+            goal(w);
+        } else {
+            save(w);
+        }
+    }
+    // The run ends on the next reset; the HUD keeps the completion line.
+    w << frame(16) << frame(16, 4) << Draw{} << Notifier{false, ""} << frame(16);
+    return w;
+}
+
+EventWriter settingsAndRestart() {
+    EventWriter w;
+    w << CvarSet{2, "1221"} << CvarSet{0, "0"} << CvarSet{1, "0"} << CvarSet{3, "1"};
+    w << Notifier{true, "with some words"};
+    for (int shot = 0; shot < 3; ++shot) {
+        upToFlight(w);
+        save(w);
+    }
+    upToFlight(w);
+    w << Notifier{true, ""};  // again, with the shot in flight
+    upToFlight(w);
+    goal(w);
+    w << CvarSet{2, "100000"} << CvarSet{0, "1"};
+    upToFlight(w);
+    save(w);
+    w << Notifier{false, "now please"} << frame(16, 3) << Notifier{false, ""} << Notifier{true, ""} << frame(16);
+    return w;
+}
+
+EventWriter hostileWorld() {
+    EventWriter w;
+    w << Notifier{true, ""} << frame(16);
+    w << BallRadius{kNaN} << frame(751) << BallRadius{1e38f} << frame(16) << BallRadius{-1.0f} << frame(16);
+    w << BallRadius{0.0f} << frame(16) << BallRadius{91.25f} << frame(16);
+    w << Presence{Presence::What::Ball} << frame(2001) << Presence{Presence::What::Ball};
+    w << Presence{Presence::What::CarCount, 0} << frame(16) << InputFire{} << Presence{Presence::What::CarCount, 1};
+    w << Presence{Presence::What::Controller} << InputFire{} << frame(16) << Presence{Presence::What::Controller};
+    w << frame(16) << BallLocation{{kNaN, kNaN, kNaN}} << frame(16) << BallLocation{{0.0f, -5300.0f, 100.0f}};
+    w << frame(16) << frame(0) << frame(-5000) << frame(16, 8) << SetClock{1e18} << frame(16);
+    w << Presence{Presence::What::GameEvent} << frame(751, 3) << Presence{Presence::What::GameEvent};
+    w << Presence{Presence::What::ResetBalls} << frame(751, 3) << Presence{Presence::What::ResetBalls};
+    w << SetClock{std::numeric_limits<double>::infinity()} << frame(16, 2) << SetClock{1767225600000.0};
+    w << CarLocation{{0.0f, -4000.0f, 17.0f}} << frame(16) << CarLocation{{kNaN, kNaN, kNaN}} << frame(751, 2);
+    w << BallVelocity{{1e38f, -1e38f, kNaN}} << Touch{} << Tick{} << Draw{} << RunQueue{} << frame(16, 4, true);
+    return w;
+}
+
+EventWriter unloadMidRun() {
+    EventWriter w;
+    w << Notifier{true, ""};
+    upToFlight(w);
+    w << Unload{} << frame(16, 2) << Touch{} << Reload{} << Notifier{true, ""};
+    upToFlight(w);
+    save(w);
+    upToFlight(w);
+    w << Reload{} << frame(16, 3) << Notifier{true, ""} << frame(16) << Unload{};
+    return w;
+}
+
+EventWriter consoleNoise() {
+    EventWriter w;
+    w << ConsoleLine{"beginVandrel {} %s %n; exitVandrel \"a;b\"; vandrel_difficulty"};
+    w << ConsoleLine{"vandrel_difficulty 1 2"} << ConsoleLine{"BEGINVANDREL"} << ConsoleLine{";;;"};
+    for (const char* value : {"", "abc", "nan", "inf", "-inf", "1e40", "\" 12 \"", "0x10", "1,5", "1220"}) {
+        for (int variable = 0; variable < 4; ++variable) w << CvarSet{variable, value};
+    }
+    w << CvarSet{2, std::string(10000, '9')} << ConsoleLine{std::string(10000, 'x')};
+    w << Notifier{true, "%n%n%n {0} \"unterminated"};
+    w << frame(kFrame120, 64, true) << frame(kFrame120, 64) << Notifier{false, std::string(300, ';')};
+    return w;
+}
+
+EventWriter realTime() {
+    EventWriter w;
+    w << Notifier{true, ""};
+    for (int burst = 0; burst < 20; ++burst) w << frame(kFrame120, 64, burst % 4 == 3);
+    w << InputFire{{0.5f, -1.0f}} << frame(kFrame120, 64);
+    return w;
+}
+
+bool write(const std::string& dir, const char* name, const EventWriter& w) {
+    const std::string path = dir + "/" + name;
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(w.bytes().data()), static_cast<std::streamsize>(w.bytes().size()));
+    if (!out) {
+        std::fprintf(stderr, "vandrel-fuzz-seeds: cannot write %s\n", path.c_str());
+        return false;
+    }
+    std::printf("%s: %zu bytes\n", path.c_str(), w.bytes().size());
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: vandrel-fuzz-seeds DIR\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    bool ok = write(dir, "seed-full-run", fullRun());
+    ok = write(dir, "seed-settings-and-restart", settingsAndRestart()) && ok;
+    ok = write(dir, "seed-hostile-world", hostileWorld()) && ok;
+    ok = write(dir, "seed-unload-mid-run", unloadMidRun()) && ok;
+    ok = write(dir, "seed-console-noise", consoleNoise()) && ok;
+    ok = write(dir, "seed-real-time", realTime()) && ok;
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,281 @@
+// What a player can type at the console, at its most hostile: every console
+// variable given every awkward value, the difficulties around the speed
+// formula's zero divisor played through a shot of the real library, and the
+// notifiers with odd words. Each has one defined result, and the host says
+// clearly what it refused.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <tuple>
+
+#include "drill_math.h"
+#include "support/host_fixture.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using testing_support::EngineTest;
+using testing_support::PluginTest;
+
+// ---------------------------------------------------------------- values
+
+enum class Outcome { Accepted, NotANumber, OutOfRange };
+
+struct HostileValue {
+    const char* name;
+    std::string typed;  // the value word exactly as it reaches the variable
+    Outcome outcome;
+    double number;      // Accepted: the number it stands for
+    std::string shown;  // refused: the value as the message quotes it
+};
+
+void PrintTo(const HostileValue& v, std::ostream* os) { *os << v.name; }
+
+const std::string kTenThousandLetters(10000, 'a');
+const std::string kTenThousandDigits(10000, '9');
+const std::string kLongOne = "1." + std::string(9998, '0');
+
+HostileValue accepted(const char* name, std::string typed, double number) {
+    return {name, std::move(typed), Outcome::Accepted, number, ""};
+}
+HostileValue refused(const char* name, std::string typed, Outcome why, std::string shown) {
+    return {name, std::move(typed), why, 0.0, std::move(shown)};
+}
+
+const HostileValue kHostileValues[] = {
+    refused("empty", "", Outcome::NotANumber, "\"\""),
+    refused("word", "abc", Outcome::NotANumber, "\"abc\""),
+    refused("nan", "nan", Outcome::NotANumber, "\"nan\""),
+    refused("inf", "inf", Outcome::NotANumber, "\"inf\""),
+    refused("minus_inf", "-inf", Outcome::NotANumber, "\"-inf\""),
+    refused("beyond_float", "1e40", Outcome::OutOfRange, "\"1e40\""),
+    refused("just_beyond_float", "3.5e38", Outcome::OutOfRange, "\"3.5e38\""),
+    refused("beyond_double", "1e400", Outcome::OutOfRange, "\"1e400\""),
+    refused("blanks_around", " 12 ", Outcome::NotANumber, "\" 12 \""),
+    refused("hexadecimal", "0x10", Outcome::NotANumber, "\"0x10\""),
+    refused("comma_for_point", "1,5", Outcome::NotANumber, "\"1,5\""),
+    refused("ten_thousand_letters", kTenThousandLetters, Outcome::NotANumber,
+            "\"" + std::string(40, 'a') + "...\" (10000 characters)"),
+    refused("ten_thousand_digits", kTenThousandDigits, Outcome::OutOfRange,
+            "\"" + std::string(40, '9') + "...\" (10000 characters)"),
+    accepted("ten_thousand_characters_of_one", kLongOne, 1.0),
+    accepted("largest_float", "3.4e38", 3.4e38),
+    accepted("tiny_reads_as_zero", "1e-400", 0.0),
+    accepted("negative", "-7", -7.0),
+    accepted("fraction", "0.5", 0.5),
+};
+
+// ------------------------------------------------------------- variables
+
+struct Variable {
+    const char* name;
+    const char* start;  // set first, so that an accepted value shows
+    // The engine field the variable drives, as a number, and what it holds
+    // after the variable has taken `number`.
+    std::function<double(const VandrelEngine&)> field;
+    std::function<double(double number)> fieldFor;
+    bool logsDifficulty;
+};
+
+void PrintTo(const Variable& v, std::ostream* os) { *os << v.name; }
+
+// A switch is on when the whole part of its number is not zero.
+double switchFor(double number) { return std::trunc(number) != 0.0 ? 1.0 : 0.0; }
+
+const Variable kVariables[] = {
+    {"disableControls", "0", [](const VandrelEngine& e) { return e.disableControls ? 1.0 : 0.0; }, switchFor, false},
+    {"preShotMovement", "0", [](const VandrelEngine& e) { return e.preShotMovement ? 1.0 : 0.0; }, switchFor, false},
+    {"enable_random_spawns", "0", [](const VandrelEngine& e) { return e.randomSpawns ? 1.0 : 0.0; }, switchFor,
+     false},
+    {"vandrel_difficulty", "400", [](const VandrelEngine& e) { return double{e.difficultyFactor}; },
+     [](double number) { return double{drill::difficultyFactorFor(static_cast<float>(number))}; }, true},
+};
+
+class HostileConsole : public EngineTest, public ::testing::WithParamInterface<std::tuple<Variable, HostileValue>> {};
+
+TEST_P(HostileConsole, GivesOneDefinedResultAndSaysWhatItRefused) {
+    const auto& [variable, value] = GetParam();
+    host.execute(std::string(variable.name) + " " + variable.start);
+    const double before = variable.field(*engine);
+    const std::string textBefore = host.findCvar(variable.name)->value;
+    host.clearConsoleLog();
+    host.journal().clear();
+
+    host.execute(std::string(variable.name) + " \"" + value.typed + "\"");
+
+    const std::string text = host.findCvar(variable.name)->value;
+    int changes = 0;
+    for (const auto& entry : host.journal().entries()) changes += entry.fire && entry.name == "cvar_changed";
+    if (value.outcome == Outcome::Accepted) {
+        // A value equal to the one in force changes nothing, not even the text.
+        const bool same = value.number == std::stod(variable.start);
+        EXPECT_EQ(text, same ? textBefore : value.typed);
+        EXPECT_EQ(changes, same ? 0 : 1);
+        EXPECT_EQ(variable.field(*engine), variable.fieldFor(value.number));
+        if (variable.logsDifficulty && !same) {
+            EXPECT_THAT(host.consoleLog(), ElementsAre(::testing::StartsWith("Difficulty: ")));
+        } else {
+            EXPECT_THAT(host.consoleLog(), IsEmpty());
+        }
+    } else {
+        const std::string why = value.outcome == Outcome::NotANumber
+                                    ? " is not a number (write it like 400, -1 or 0.5, with no blanks or commas); "
+                                    : " is out of range (-3.4e38 to 3.4e38); ";
+        EXPECT_THAT(host.consoleLog(), ElementsAre(std::string(variable.name) + ": " + value.shown + why +
+                                                   "the value stays \"" + textBefore + "\""));
+        EXPECT_EQ(text, textBefore);
+        EXPECT_EQ(variable.field(*engine), before);
+        EXPECT_EQ(changes, 0) << "a refused value reached the plugin";
+    }
+    EXPECT_EQ(host.exceptionsCaught(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryVariable, HostileConsole,
+                         ::testing::Combine(::testing::ValuesIn(kVariables), ::testing::ValuesIn(kHostileValues)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+// What the console does with a line before a variable or notifier sees it.
+using ConsoleWords = EngineTest;
+
+TEST_F(ConsoleWords, UnquotedBlanksSeparateWordsSoOneValueIsTaken) {
+    host.execute("vandrel_difficulty    12   ");
+    EXPECT_EQ(host.findCvar("vandrel_difficulty")->value, "12");
+    EXPECT_EQ(engine->difficultyFactor, drill::difficultyFactorFor(12.0f));
+}
+
+TEST_F(ConsoleWords, AnUnknownCommandIsNamedCutShort) {
+    host.clearConsoleLog();
+    host.execute("BEGINVANDREL; " + std::string(10000, 'x'));
+    EXPECT_THAT(host.consoleLog(), ElementsAre("Unknown command: \"BEGINVANDREL\"",
+                                               "Unknown command: \"" + std::string(40, 'x') +
+                                                   "...\" (10000 characters)"));
+    EXPECT_FALSE(engine->running);
+}
+
+// ------------------------------------------ difficulty around zero divisor
+
+struct DifficultyShot {
+    const char* typed;
+    const char* logged;  // the "Difficulty: " line
+};
+
+void PrintTo(const DifficultyShot& d, std::ostream* os) { *os << d.typed; }
+
+class DifficultyBeyondTheDivisor : public PluginTest, public ::testing::WithParamInterface<DifficultyShot> {};
+
+// The speed formula's divisor, 2000 * factor + the aim point's distance from
+// the reference point (at least 440), reaches zero near a difficulty of 1220;
+// beyond, it is negative. Every shot then flies at the cap, never at a
+// negative or wrapped-around speed.
+TEST_P(DifficultyBeyondTheDivisor, PlansAndFiresEveryShotAtTheCap) {
+    const auto& d = GetParam();
+    host.clearConsoleLog();
+    host.execute(std::string("vandrel_difficulty ") + d.typed);
+    EXPECT_THAT(host.consoleLog(), ElementsAre(d.logged));
+
+    std::srand(5);
+    host.execute("beginVandrel");
+    for (int shot = 0; shot < 6; ++shot) {
+        host.frame();  // reset
+        host.advance(751.0);
+        host.frame();  // ball staged, shot planned
+        host.advance(2001.0);
+        host.frame();  // fired
+        host.world().ball.location = {0.0f, -5300.0f, 100.0f};
+        host.frame();  // a goal
+        host.frame();  // the pause is over
+    }
+    const auto fired = testing_support::opsNamed(host.journal().entries(), "ServerWrapper::GenerateShot");
+    ASSERT_EQ(fired.size(), 6u);
+    for (const auto& shot : fired) EXPECT_EQ(std::get<float>(shot.args.at(2)), 1999.0f);
+    int speedLines = 0;
+    for (const auto& line : host.consoleLog()) {
+        if (line.starts_with("SPEED == ")) {
+            EXPECT_EQ(line, "SPEED == 1999");
+            ++speedLines;
+        }
+    }
+    EXPECT_EQ(speedLines, 6);
+    EXPECT_EQ(host.exceptionsCaught(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Difficulties, DifficultyBeyondTheDivisor,
+                         ::testing::Values(DifficultyShot{"1219", "Difficulty: -0.219000"},
+                                           DifficultyShot{"1220", "Difficulty: -0.220000"},
+                                           DifficultyShot{"1221", "Difficulty: -0.221000"},
+                                           DifficultyShot{"100000", "Difficulty: -99.000000"}));
+
+// --------------------------------------------------------------- notifiers
+
+struct NotifierLine {
+    const char* name;
+    std::string line;
+    int startLines;       // "******Starting vandrel*******" written
+    bool runInProgress;   // the hooks and the drawable in place afterwards
+    std::vector<std::string> hostMessages;  // what the console said besides
+};
+
+void PrintTo(const NotifierLine& n, std::ostream* os) { *os << n.name; }
+
+class NotifierWords : public PluginTest, public ::testing::WithParamInterface<NotifierLine> {};
+
+TEST_P(NotifierWords, AreIgnoredAndReachNoFormatString) {
+    const auto& n = GetParam();
+    host.clearConsoleLog();
+    host.execute(n.line);
+
+    int starts = 0;
+    std::vector<std::string> others;
+    for (const auto& line : host.consoleLog()) {
+        if (line == "******Starting vandrel*******") {
+            ++starts;
+        } else {
+            others.push_back(line);
+        }
+    }
+    EXPECT_EQ(starts, n.startLines);
+    EXPECT_EQ(others, n.hostMessages);
+    const int expectedHooks = n.runInProgress ? 1 : 0;
+    EXPECT_EQ(host.hookCount(host::kTickHook), expectedHooks);
+    EXPECT_EQ(host.hookCount(host::kBallHitHook), expectedHooks);
+    EXPECT_EQ(host.hookCount(host::kInputHook), expectedHooks);
+    EXPECT_EQ(host.drawableCount(), expectedHooks);
+    EXPECT_EQ(host.exceptionsCaught(), 0);
+
+    // Whatever the words were, a run that started plays its first shot.
+    host.frame();
+    host.advance(751.0);
+    host.frame();
+    bool planned = false;
+    for (const auto& line : host.consoleLog()) planned = planned || line.starts_with("SPEED == ");
+    EXPECT_EQ(planned, n.runInProgress);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, NotifierWords,
+    ::testing::Values(
+        NotifierLine{"plain_begin", "beginVandrel", 1, true, {}},
+        NotifierLine{"begin_with_words", "beginVandrel now please", 1, true, {}},
+        NotifierLine{"begin_with_format_directives", "beginVandrel {} {0} %s %n %x", 1, true, {}},
+        NotifierLine{"begin_with_quoted_separator", "beginVandrel \"a;b\" \"\"", 1, true, {}},
+        NotifierLine{"begin_with_unterminated_quote", "beginVandrel \"never closed", 1, true, {}},
+        NotifierLine{"begin_with_ten_thousand_characters", "beginVandrel " + std::string(10000, 'w'), 1, true, {}},
+        NotifierLine{"begin_among_blanks", " \t beginVandrel \t ", 1, true, {}},
+        NotifierLine{"begin_twice_keeps_one_set_of_hooks", "beginVandrel; beginVandrel", 2, true, {}},
+        NotifierLine{"begin_then_exit", "beginVandrel; exitVandrel now", 1, false, {}},
+        NotifierLine{"exit_when_idle", "exitVandrel", 0, false, {}},
+        NotifierLine{"exit_twice_with_words", "exitVandrel a; exitVandrel {} b", 0, false, {}},
+        NotifierLine{"separators_only", ";;; ;", 0, false, {}},
+        NotifierLine{"wrong_case", "BeginVandrel", 0, false, {"Unknown command: \"BeginVandrel\""}},
+        NotifierLine{"glued_words", "beginVandrelnow", 0, false, {"Unknown command: \"beginVandrelnow\""}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
