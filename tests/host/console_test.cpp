@@ -123,7 +123,9 @@ TEST(HostExecute, ReportsEachRefusedCommandAndRunsTheRest) {
     const auto refused = host.execute("vandrel_difficulty 800; nonsense 1; vandrel_difficulty fast; name a b; name \"a b\"");
     ASSERT_EQ(refused.size(), 3u);
     EXPECT_EQ(refused[0], "Unknown command: \"nonsense\"");
-    EXPECT_EQ(refused[1], "vandrel_difficulty: \"fast\" is not a number; the value stays \"800\"");
+    EXPECT_EQ(refused[1],
+              "vandrel_difficulty: \"fast\" is not a number (write it like 400, -1 or 0.5, with no blanks or "
+              "commas); the value stays \"800\"");
     EXPECT_EQ(refused[2], "name: takes one value, got 2; quote a value that has blanks");
     EXPECT_EQ(host.findCvar("vandrel_difficulty")->value, "800");
     EXPECT_EQ(host.findCvar("name")->value, "a b");
