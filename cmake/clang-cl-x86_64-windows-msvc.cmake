@@ -27,8 +27,9 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 # The vectorised algorithms need AVX2 for a whole file under Clang; without
 # them the layouts are the same. -ffp-contract=off: the drill's arithmetic is
 # exact to the bit, no fused multiply-add. /Zl: the runtime is named on the
-# link line (windows/msvc-runtime), not by the objects.
-set(_vandrel_cl_flags "-fms-compatibility-version=19.38 /D_USE_STD_VECTOR_ALGORITHMS=0 /clang:-ffp-contract=off /Zl")
+# link line (windows/msvc-runtime), not by the objects. /GS (stack cookies) is
+# the compiler's default; /guard:cf compiles Control Flow Guard's checks in.
+set(_vandrel_cl_flags "-fms-compatibility-version=19.38 /D_USE_STD_VECTOR_ALGORITHMS=0 /clang:-ffp-contract=off /Zl /GS /guard:cf")
 set(CMAKE_C_FLAGS_INIT "${_vandrel_cl_flags}")
 set(CMAKE_CXX_FLAGS_INIT "${_vandrel_cl_flags}")
 
