@@ -35,6 +35,7 @@ add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX)
 # vcruntime.lib put into every DLL and EXE. No /GS or CFG checks of its own:
 # it sets the cookie up and is what the checks call.
 add_library(vandrel_msvc_startup STATIC
+  ${_runtime}/src/aligned_new_delete.cpp
   ${_runtime}/src/atexit.cpp
   ${_runtime}/src/chkstk.cpp
   ${_runtime}/src/cpu_and_float.cpp
@@ -43,6 +44,7 @@ add_library(vandrel_msvc_startup STATIC
   ${_runtime}/src/initializers.cpp
   ${_runtime}/src/load_config.cpp
   ${_runtime}/src/new_delete.cpp
+  ${_runtime}/src/nothrow.cpp
   ${_runtime}/src/security_cookie.cpp
   ${_runtime}/src/stl_stubbed_by_wine.cpp
   ${_runtime}/src/thread_safe_statics.cpp
