@@ -27,17 +27,14 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 # The vectorised algorithms need AVX2 for a whole file under Clang; without
 # them the layouts are the same. -ffp-contract=off: the drill's arithmetic is
 # exact to the bit, no fused multiply-add. /Zl: the runtime is named on the
-# link line (windows/msvc-runtime), not by the objects. /GS (stack cookies) is
-# the compiler's default; /guard:cf compiles Control Flow Guard's checks in.
-set(_vandrel_cl_flags "-fms-compatibility-version=19.38 /D_USE_STD_VECTOR_ALGORITHMS=0 /clang:-ffp-contract=off /Zl /GS /guard:cf")
+# link line (windows/msvc-runtime), not by the objects. The hardening options
+# are every MSVC-ABI build's (cmake/msvc_hardening.cmake).
+set(_vandrel_cl_flags "-fms-compatibility-version=19.38 /D_USE_STD_VECTOR_ALGORITHMS=0 /clang:-ffp-contract=off /Zl")
 set(CMAKE_C_FLAGS_INIT "${_vandrel_cl_flags}")
 set(CMAKE_CXX_FLAGS_INIT "${_vandrel_cl_flags}")
 
-# Hardened like a Visual Studio release build: ASLR with high-entropy
-# addresses, NX, stack cookies (/GS is the compiler's default); Control Flow
-# Guard with its checks compiled in. /NODEFAULTLIB: only the libraries that
-# windows/msvc-runtime names.
-set(_vandrel_link "/NODEFAULTLIB /DYNAMICBASE /HIGHENTROPYVA /NXCOMPAT /GUARD:CF /INCREMENTAL:NO /MANIFEST:NO")
+# /NODEFAULTLIB: only the libraries that windows/msvc-runtime names.
+set(_vandrel_link "/NODEFAULTLIB /INCREMENTAL:NO /MANIFEST:NO")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${_vandrel_link}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${_vandrel_link}")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "${_vandrel_link}")
