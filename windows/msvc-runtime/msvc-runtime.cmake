@@ -122,3 +122,27 @@ target_link_options(vandrel_msvc_runtime INTERFACE /LIBPATH:${_import_dir})
 add_dependencies(vandrel_msvc_runtime vandrel_msvc_import_libs)
 add_dependencies(vandrel_msvc_startup vandrel_msvc_import_libs)
 link_libraries(vandrel_msvc_runtime)
+
+# The configure step's check of the standard library folder, on made-up
+# folders: each wrong one is refused with a message naming what is missing.
+function(vandrel_msvc_add_input_tests)
+  set(script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/tests/stl_dir_check.cmake)
+  foreach(case IN ITEMS
+      "absent|is not a directory"
+      "empty|missing: stl/inc/yvals_core.h, stl/inc/xstring"
+      "headers|missing: stl/src/asan_noop.cpp"
+      "version|is a different microsoft/STL version"
+      "complete|inputs complete")
+    string(REPLACE "|" ";" case "${case}")
+    list(GET case 0 name)
+    list(GET case 1 expected)
+    add_test(NAME msvc_stl_dir_${name}
+      COMMAND ${CMAKE_COMMAND} -DCASE=${name} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/stl-dir-check
+              -DWINE_INCLUDE=${VANDREL_WINE_INCLUDE} -DWINE_PE_DIR=${VANDREL_WINE_PE_DIR} -DLLVM_BIN=${VANDREL_LLVM_BIN}
+              -P ${script})
+    # CMake wraps a long message at any space.
+    string(REPLACE " " "[ \n]+" expected "${expected}")
+    string(REPLACE "." "\\." expected "${expected}")
+    set_tests_properties(msvc_stl_dir_${name} PROPERTIES PASS_REGULAR_EXPRESSION "${expected}")
+  endforeach()
+endfunction()

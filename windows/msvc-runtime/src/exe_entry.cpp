@@ -7,8 +7,13 @@
 
 #include "module_init.h"
 
+// Wine's header maps _set_app_type to msvcrt.dll's older name; the UCRT
+// exports it under its own.
+#undef _set_app_type
+
 extern "C" {
 int __cdecl main(int argc, char** argv, char** envp);
+_ACRTIMP void __cdecl _set_app_type(_crt_app_type type);
 void __cdecl __security_init_cookie(void);
 _ACRTIMP int* __cdecl __p___argc(void);
 _ACRTIMP char*** __cdecl __p___argv(void);
