@@ -30,6 +30,7 @@ build-asan: deps
 # tools alone but cannot be loaded by a host built with Visual Studio.
 ifneq ($(MSVC_STL_FOUND),)
 build-windows: build-windows-msvc
+	@echo "build-windows: built build/windows-clang-cl/bin/Vandrel.dll (MSVC ABI: the one players install)"
 else
 build-windows: build-windows-mingw
 	@echo "build-windows: built build/windows-mingw/bin/Vandrel.dll (GCC ABI, not for players: no microsoft/STL at $(VANDREL_MSVC_STL_DIR) for the MSVC-ABI build)"

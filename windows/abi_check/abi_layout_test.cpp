@@ -2,9 +2,15 @@
 // ownership rules, by reading objects made in another module byte by byte at
 // Visual Studio's offsets (release /MD, x64), and by counting which module
 // frees a by-value argument. A GCC/libstdc++ build fails every one of these.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+#include <stdexcept>
+#include <thread>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -160,6 +166,53 @@ TEST(VectorAcrossTheBoundary, FirstLastEndAndFreedByTheReceiver) {
     values.reserve(values.capacity() + 1);  // moves: the probe's block is freed here, to the one CRT heap
     EXPECT_EQ(allocation_counter::freed - freedHereBefore, 1);
     EXPECT_EQ(allocation_counter::lastFreed.load(), static_cast<const void*>(first));
+}
+
+TEST(ExceptionAcrossTheBoundary, ThrownInTheDllCaughtHereAsStdException) {
+    for (const std::string message : {std::string("short"), std::string(200, 'm')}) {
+        try {
+            abi_probe::throwRuntimeError(message);
+            ADD_FAILURE() << "nothing was thrown";
+        } catch (const std::exception& caught) {
+            EXPECT_EQ(caught.what(), message);
+            EXPECT_NE(dynamic_cast<const std::runtime_error*>(&caught), nullptr) << "the type is lost across modules";
+        }
+    }
+}
+
+TEST(ThreadSafeStatics, ALocalStaticInTheDllIsInitialisedOnceUnderConcurrency) {
+    std::vector<std::thread> threads;
+    std::vector<int> seen(8, 0);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        threads.emplace_back([&seen, i] { seen[i] = abi_probe::staticInitialisations(); });
+    }
+    for (auto& thread : threads) thread.join();
+    for (const int runs : seen) EXPECT_EQ(runs, 1) << "a thread saw the initialiser run more or less than once";
+}
+
+extern "C" std::uintptr_t __security_cookie;
+constexpr std::uintptr_t kUnseededCookie = 0x00002B992DDFA232ull;
+
+TEST(StackCookies, EachModuleSeedsItsOwnCookie) {
+    const std::uintptr_t probe = abi_probe::securityCookie();
+    for (const std::uintptr_t cookie : {probe, __security_cookie}) {
+        EXPECT_NE(cookie, kUnseededCookie) << "still Visual Studio's default: never seeded";
+        EXPECT_EQ(cookie >> 48, 0u) << "the top 16 bits are kept clear";
+    }
+    EXPECT_NE(probe, __security_cookie) << "two modules with the same cookie";
+}
+
+TEST(StackCookies, AnOverrunEndsTheProcessBeforeTheFunctionReturns) {
+    EXPECT_GT(abi_probe::fillStackBuffer(8), 0) << "eight bytes fit";
+    // In a child process (GoogleTest's death test): the overrun must end it
+    // with STATUS_STACK_BUFFER_OVERRUN before the function returns into the
+    // overwritten frame.
+    EXPECT_EXIT(
+        {
+            abi_probe::fillStackBuffer(64);
+            std::exit(3);  // the overrun went unnoticed
+        },
+        ::testing::ExitedWithCode(static_cast<int>(0xC0000409u)), "");
 }
 
 TEST(RealPluginAcrossTheBoundary, SettingsTitleIsAnMsvcInlineString) {

@@ -1,6 +1,11 @@
 // The probe DLL: the plugin's side of the ABI check.
 #include "abi_probe.h"
 
+#include <windows.h>
+
+#include <atomic>
+#include <stdexcept>
+
 #include "allocation_counter.h"
 
 namespace abi_probe {
@@ -50,6 +55,33 @@ std::function<void(std::string)> makeStringSink() {
 void takeString(std::string text) { record(text); }
 
 Received lastReceived() { return received; }
+
+void throwRuntimeError(const std::string& message) { throw std::runtime_error(message); }
+
+int staticInitialisations() {
+    static std::atomic<int> runs{0};
+    struct Slow {
+        Slow() {
+            ++runs;
+            Sleep(20);  // long enough for the other threads to arrive meanwhile
+        }
+    };
+    static Slow once;
+    return runs;
+}
+
+extern "C" std::uintptr_t __security_cookie;
+
+std::uintptr_t securityCookie() { return __security_cookie; }
+
+int fillStackBuffer(int count) {
+    char buffer[8];
+    volatile int n = count;
+    for (int i = 0; i < n; ++i) buffer[i] = static_cast<char>('A' + i % 26);
+    int sum = 0;
+    for (int i = 0; i < 8; ++i) sum += buffer[i];
+    return sum;
+}
 
 long freedBlocks() { return allocation_counter::freed; }
 

@@ -6,6 +6,7 @@
 // operators new and delete (allocation_counter.h), so a test can tell which
 // module freed what.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,6 +48,17 @@ ABI_PROBE_API std::function<void(std::string)> makeStringSink();
 // An exported function taking a string by value.
 ABI_PROBE_API void takeString(std::string text);
 ABI_PROBE_API Received lastReceived();
+// Throws std::runtime_error with this message, from the probe's code.
+ABI_PROBE_API void throwRuntimeError(const std::string& message);
+// A thread-safe local static of the probe's: how many times its initialiser ran.
+ABI_PROBE_API int staticInitialisations();
+// The probe's /GS cookie, as its start-up seeded it.
+ABI_PROBE_API std::uintptr_t securityCookie();
+// Writes `count` bytes into an 8-byte stack buffer: with more than 8 the
+// function's stack cookie is overwritten, and the process must end before
+// it returns.
+ABI_PROBE_API int fillStackBuffer(int count);
+
 // How many blocks the probe's own operator delete has freed, and the last.
 ABI_PROBE_API long freedBlocks();
 ABI_PROBE_API const void* lastFreedBlock();
