@@ -123,9 +123,17 @@ add_dependencies(vandrel_msvc_runtime vandrel_msvc_import_libs)
 add_dependencies(vandrel_msvc_startup vandrel_msvc_import_libs)
 link_libraries(vandrel_msvc_runtime)
 
-# The configure step's check of the standard library folder, on made-up
-# folders: each wrong one is refused with a message naming what is missing.
-function(vandrel_msvc_add_input_tests)
+# Tests of the plumbing itself. The configure step's check of the standard
+# library folder, on made-up folders: each wrong one is refused with a
+# message naming what is missing. The stub detection of the import
+# libraries, against the __wine_stub_ symbols of the DLLs that have stubs.
+function(vandrel_msvc_add_runtime_tests)
+  foreach(dll IN ITEMS vcruntime140 msvcp140 ucrtbase kernel32)
+    add_test(NAME msvc_import_lib_stubs_${dll}
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/tools/check_stub_detection.py
+              ${VANDREL_WINE_PE_DIR}/${dll}.dll ${VANDREL_LLVM_BIN}/llvm-nm)
+  endforeach()
+
   set(script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/tests/stl_dir_check.cmake)
   foreach(case IN ITEMS
       "absent|is not a directory"

@@ -22,7 +22,7 @@ Wine's ucrtbase.dll also exports what belongs to vcruntime140.dll on Windows
 out every name that OTHER.dll exports, so that each function is imported from
 the DLL that has it on Windows too.
 
-usage: pe_exports_def.py DLL OUTPUT.def [--owned-by OTHER.dll]... [--report]
+usage: pe_exports_def.py DLL OUTPUT.def [--owned-by OTHER.dll]... [--report] [--list-stubs]
 """
 import struct
 import sys
@@ -44,6 +44,7 @@ class PE:
         magic = struct.unpack_from("<H", data, opt)[0]
         if magic != 0x20B:
             raise ValueError("not a PE32+ (64-bit) image")
+        self.image_base = struct.unpack_from("<Q", data, opt + 24)[0]
         self.export_rva, self.export_size = struct.unpack_from("<II", data, opt + 112)
         self.sections = []
         sec = opt + opt_size
@@ -123,6 +124,9 @@ def main(argv):
             # Data exports need DATA so that no call thunk is made for them.
             data = pe.offset(rva) is not None and fwd is None and not is_code(pe, rva)
             f.write(f"  {name}{' DATA' if data else ''}\n")
+    if "--list-stubs" in argv:
+        for name in sorted(stubs):
+            print(name)
     if "--report" in argv:
         print(f"{library}: {len(kept)} exports kept, {len(stubs)} stubs and {elsewhere} names of other DLLs left out")
     return 0
