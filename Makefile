@@ -2,8 +2,14 @@
 SHELL := /bin/bash
 ARGS ?=
 FUZZ_SECONDS ?= 600
+# Microsoft's standard library (a checkout of microsoft/STL at commit
+# cf1313c39169dc376761eddee23c5e408e01aaa9), which the MSVC-ABI Windows build
+# compiles against. Where it is missing, that build and its tests are skipped.
+VANDREL_MSVC_STL_DIR ?= $(abspath $(CURDIR)/../shared/msvc-stl)
+MSVC_STL_FOUND := $(wildcard $(VANDREL_MSVC_STL_DIR)/.)
+MSVC_SKIP_LINE := test-windows: SKIPPED the MSVC-ABI Windows build (build/windows-clang-cl, the Vandrel.dll players install) and its PE and Wine tests: no microsoft/STL at $(VANDREL_MSVC_STL_DIR); to enable, pass VANDREL_MSVC_STL_DIR=<checkout of microsoft/STL at commit cf1313c39169dc376761eddee23c5e408e01aaa9> to make (or -DVANDREL_MSVC_STL_DIR=... to cmake --preset windows-clang-cl)
 
-.PHONY: all deps build build-asan build-windows build-fuzz run test test-windows fuzz bench profile-frames clean
+.PHONY: all deps build build-asan build-windows build-windows-mingw build-windows-msvc build-fuzz run test test-windows fuzz bench profile-frames clean
 
 all: build
 
@@ -18,11 +24,27 @@ build-asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan
 
-# Vandrel.dll for Windows x86-64, cross-built with mingw-w64.
-build-windows:
+# Vandrel.dll for Windows x86-64. The one players install is the MSVC-ABI
+# build (build/windows-clang-cl/bin/Vandrel.dll), made where microsoft/STL is
+# at hand; otherwise the mingw-w64 build, which proves the code with Debian's
+# tools alone but cannot be loaded by a host built with Visual Studio.
+ifneq ($(MSVC_STL_FOUND),)
+build-windows: build-windows-msvc
+	@echo "build-windows: built build/windows-clang-cl/bin/Vandrel.dll (MSVC ABI: the one players install)"
+else
+build-windows: build-windows-mingw
+	@echo "build-windows: built build/windows-mingw/bin/Vandrel.dll (GCC ABI, not for players: no microsoft/STL at $(VANDREL_MSVC_STL_DIR) for the MSVC-ABI build)"
+endif
+
+build-windows-mingw:
 	@scripts/install-deps windows
 	@cmake --preset windows-mingw >/dev/null
 	@cmake --build --preset windows-mingw
+
+build-windows-msvc:
+	@scripts/install-deps windows-msvc
+	@cmake --preset windows-clang-cl -DVANDREL_MSVC_STL_DIR=$(VANDREL_MSVC_STL_DIR) >/dev/null
+	@cmake --build --preset windows-clang-cl
 
 build-fuzz: deps
 	@scripts/install-deps fuzz
@@ -45,11 +67,21 @@ fuzz: build-fuzz
 	@./build/fuzz/fuzz/vandrel-fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=20 -print_final_stats=1 \
 	  -artifact_prefix=out/fuzz/artifacts/ out/fuzz/corpus fuzz/corpus
 
-# The PE files checked, and the DLL loaded and run under Wine.
-test-windows: build-windows
+# The PE files checked, and the DLLs loaded and run under Wine, in both
+# Windows trees (which share one Wine prefix, build/wine-prefix).
+ifneq ($(MSVC_STL_FOUND),)
+test-windows: build-windows-mingw build-windows-msvc
 	@ctest --preset windows-mingw
-	@if [ -e build/windows-mingw/wine-prefix.unavailable ]; then \
-	  echo "test-windows: the Wine tests were SKIPPED: $$(cat build/windows-mingw/wine-prefix.unavailable)"; fi
+	@ctest --preset windows-clang-cl
+	@if [ -e build/wine-prefix.unavailable ]; then \
+	  echo "test-windows: the Wine tests were SKIPPED: $$(cat build/wine-prefix.unavailable)"; fi
+else
+test-windows: build-windows-mingw
+	@ctest --preset windows-mingw
+	@if [ -e build/wine-prefix.unavailable ]; then \
+	  echo "test-windows: the Wine tests were SKIPPED: $$(cat build/wine-prefix.unavailable)"; fi
+	@echo "$(MSVC_SKIP_LINE)"
+endif
 
 # Every benchmark in one run: the table, Google Benchmark's JSON in
 # out/bench.json, then each frame figure against the host's own frame.

@@ -91,6 +91,22 @@ TEST_F(LoadedImage, ExportsTheClockSeamAndTheBaseClassMembersByName) {
          }) {
         EXPECT_NE(GetProcAddress(module, name), nullptr) << name << " is not exported";
     }
+#elif defined(_MSC_VER)
+    // The same members under MSVC's name mangling, which a host built with
+    // Visual Studio links against.
+    for (const char* name : {
+             "??0TrovekModPlugin@Plugin@TrovekMod@@QEAA@XZ",
+             "??0TrovekModPlugin@Plugin@TrovekMod@@QEAA@AEBV012@@Z",
+             "??0TrovekModPlugin@Plugin@TrovekMod@@QEAA@$$QEAV012@@Z",
+             "??1TrovekModPlugin@Plugin@TrovekMod@@QEAA@XZ",
+             "??4TrovekModPlugin@Plugin@TrovekMod@@QEAAAEAV012@AEBV012@@Z",
+             "??4TrovekModPlugin@Plugin@TrovekMod@@QEAAAEAV012@$$QEAV012@@Z",
+             "?onLoad@TrovekModPlugin@Plugin@TrovekMod@@UEAAXXZ",
+             "?onUnload@TrovekModPlugin@Plugin@TrovekMod@@UEAAXXZ",
+             "??_7TrovekModPlugin@Plugin@TrovekMod@@6B@",
+         }) {
+        EXPECT_NE(GetProcAddress(module, name), nullptr) << name << " is not exported";
+    }
 #endif
 }
 

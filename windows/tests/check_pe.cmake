@@ -5,7 +5,12 @@
 #   CHECK=exports   OBJDUMP, EXPECTED: the exact set of exported names
 #   CHECK=imports   OBJDUMP, ALLOWED: the DLLs it may import; REQUIRED: those it must
 #   CHECK=flags     OBJDUMP: ASLR with high-entropy addresses and NX are on, and
-#                   the file carries the relocations that ASLR needs to move it
+#                   the file carries the relocations that ASLR needs to move it;
+#                   [EXTRA_FLAGS]: more DllCharacteristics that must be set, as
+#                   NAME=0xBIT (GUARD_CF=0x4000)
+#   CHECK=loadconfig READOBJ (llvm-readobj): the load configuration names the
+#                   /GS cookie and Control Flow Guard's instrumentation and
+#                   function table
 #   CHECK=version   WINDRES, EXPECTED: Key=Value strings of the version resource,
 #                   and FIXED: the numeric file and product version ("1, 0, 0, 79")
 # Lists are given with "|" between items. DLL names compare case-insensitively,
@@ -82,7 +87,8 @@ elseif(CHECK STREQUAL "flags")
     fail("objdump shows no DllCharacteristics")
   endif()
   math(EXPR characteristics "0x${CMAKE_MATCH_1}")
-  foreach(flag IN ITEMS HIGH_ENTROPY_VA=0x20 DYNAMIC_BASE=0x40 NX_COMPAT=0x100)
+  split_items(extra_flags "${EXTRA_FLAGS}")
+  foreach(flag IN ITEMS HIGH_ENTROPY_VA=0x20 DYNAMIC_BASE=0x40 NX_COMPAT=0x100 ${extra_flags})
     string(REPLACE "=" ";" flag "${flag}")
     list(GET flag 0 name)
     list(GET flag 1 bit)
@@ -97,7 +103,25 @@ elseif(CHECK STREQUAL "flags")
   if(CMAKE_MATCH_1 MATCHES "^0+$")
     fail("has no base relocations: ASLR could not move it")
   endif()
-  message(STATUS "DYNAMIC_BASE, HIGH_ENTROPY_VA and NX_COMPAT set; relocations present")
+  message(STATUS "DYNAMIC_BASE, HIGH_ENTROPY_VA, NX_COMPAT ${extra_flags} set; relocations present")
+
+elseif(CHECK STREQUAL "loadconfig")
+  run_tool(dump ${READOBJ} --coff-load-config ${PE_FILE})
+  if(NOT dump MATCHES "LoadConfig \\[")
+    fail("has no load configuration")
+  endif()
+  if(NOT dump MATCHES "SecurityCookie: 0x([0-9A-Fa-f]+)" OR CMAKE_MATCH_1 MATCHES "^0+$")
+    fail("the load configuration names no /GS security cookie")
+  endif()
+  foreach(flag IN ITEMS CF_INSTRUMENTED CF_FUNCTION_TABLE_PRESENT)
+    if(NOT dump MATCHES "${flag}")
+      fail("the load configuration's GuardFlags lack ${flag}")
+    endif()
+  endforeach()
+  if(NOT dump MATCHES "GuardCFFunctionCount: ([0-9]+)" OR CMAKE_MATCH_1 EQUAL 0)
+    fail("Control Flow Guard's function table is empty")
+  endif()
+  message(STATUS "load configuration: /GS cookie, CF_INSTRUMENTED, ${CMAKE_MATCH_1} valid call targets")
 
 elseif(CHECK STREQUAL "version")
   run_tool(resources ${WINDRES} -i ${PE_FILE} -O rc)

@@ -1,4 +1,4 @@
-# Dear ImGui for the mingw-w64 build, as the target `vandrel::imgui`: a static
+# Dear ImGui for the Windows cross builds, as the target `vandrel::imgui`: a static
 # library compiled from Debian's imgui source package, the same version as the
 # native build's libimgui-dev. The source is fetched once per build tree with
 # `apt-get source` through a private apt configuration kept in the build tree

@@ -1,10 +1,11 @@
-# Third-party code for the mingw-w64 cross build, all of it from Debian:
+# Third-party code for the Windows cross builds (mingw-w64 and the MSVC-ABI
+# clang-cl build), all of it from Debian:
 #  - {fmt}, nlohmann-json and CLI11 as copies of Debian's headers (libfmt-dev,
 #    nlohmann-json3-dev, libcli11-dev), fmt in header-only mode. Only the copies go on the
 #    include path: /usr/include itself holds glibc's headers, which would
-#    shadow mingw's.
+#    shadow the Windows C library's.
 #  - GoogleTest compiled from Debian's sources in /usr/src/googletest.
-#  - Dear ImGui compiled from Debian's imgui source package (imgui_mingw.cmake).
+#  - Dear ImGui compiled from Debian's imgui source package (imgui_debian_source.cmake).
 # Each defines the same target names the native build gets from find_package.
 include_guard(GLOBAL)
 
@@ -43,4 +44,4 @@ set(INSTALL_GTEST OFF)
 set(gtest_disable_pthreads ON)
 add_subdirectory(${VANDREL_DEBIAN_GOOGLETEST} ${CMAKE_BINARY_DIR}/third_party/googletest EXCLUDE_FROM_ALL SYSTEM)
 
-include(${CMAKE_CURRENT_LIST_DIR}/imgui_mingw.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/imgui_debian_source.cmake)
