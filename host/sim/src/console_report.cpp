@@ -53,8 +53,7 @@ std::string finalReport(const RunResult& result) {
     out += tallyRow("All shots", tally.total);
     out += fmt::format("\nTotal score {} ({} saves, {} goals in {} shots)\n", result.hud.score, tally.total.saves,
                        tally.total.goals(), tally.total.attempts);
-    out += fmt::format("Cleared by the keeper: {} (shots that stopped or went away from the goal untouched, "
-                       "driven to and touched: saves by the drill's rules)\n",
+    out += fmt::format("Cleared by the keeper: {} of the saves (shots that stopped or turned away untouched)\n",
                        tally.total.cleared);
     return out;
 }
