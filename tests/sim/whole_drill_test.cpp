@@ -16,13 +16,22 @@
 
 namespace {
 
+// A sanitized build runs the table for one seed: a drill there takes about
+// twenty times as long, and the sanitizers look for faults the seed does not
+// move much.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::uint32_t kSeeds[] = {1};
+#else
+constexpr std::uint32_t kSeeds[] = {1, 2, 3};
+#endif
+
 sim::RunResult runDrill(const std::string& exec, std::uint32_t seed,
                         std::function<Vector(Vector, Vector, float)> generateShot = {}) {
     sim::SimSettings settings;
     settings.pluginPath = VANDREL_PLUGIN_PATH;
     // The drill paces itself by its clock, not by frames; fewer frames keep
-    // the sanitized build quick (physics still steps at most 1/240 s).
-    settings.frameHz = 40;
+    // the sanitized build quicker (physics still steps at most 1/240 s).
+    settings.frameHz = 20;
     settings.seed = seed;
     settings.exec = exec;
     settings.generateShot = std::move(generateShot);
@@ -39,7 +48,7 @@ void expectFiftyShots(const sim::RunResult& run, const std::string& what) {
 class EveryDifficulty : public ::testing::TestWithParam<int> {};
 
 TEST_P(EveryDifficulty, CompletesFiftyShotsWithRandomSpawnsOnAndOff) {
-    for (std::uint32_t seed : {1u, 2u, 3u}) {
+    for (std::uint32_t seed : kSeeds) {
         for (int spawns : {0, 1}) {
             const std::string exec =
                 "vandrel_difficulty " + std::to_string(GetParam()) + "; enable_random_spawns " + std::to_string(spawns);
