@@ -1,4 +1,5 @@
-// The keeper bot against single shots, in a world without the plugin.
+// The keeper bot against single shots, and against shots that got away, in a
+// world without the plugin.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -3,6 +3,9 @@
 // slider, completes its fifty shots, and so does a drill whose shots get away.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
