@@ -94,7 +94,9 @@ TEST(LostShots, AreClearedByTheKeeperSoTheDrillStillEnds) {
         const sim::RunTally tally = sim::tallyShots(run.shots);
         EXPECT_GT(tally.total.cleared, 25) << world.name;
         for (const auto& shot : run.shots) {
-            if (shot.cleared) EXPECT_TRUE(shot.saved && shot.touchedAt) << world.name << ", shot " << shot.number;
+            if (shot.cleared) {
+                EXPECT_TRUE(shot.saved && shot.touchedAt) << world.name << ", shot " << shot.number;
+            }
         }
         const auto summary = nlohmann::json::parse(sim::summaryJson(sim::SimSettings{}, run));
         EXPECT_EQ(summary["totals"]["cleared"], tally.total.cleared) << world.name;
