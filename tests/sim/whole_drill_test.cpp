@@ -92,7 +92,8 @@ TEST(LostShots, AreClearedByTheKeeperSoTheDrillStillEnds) {
         const sim::RunResult run = runDrill("", 5, world.shot);
         expectFiftyShots(run, world.name);
         const sim::RunTally tally = sim::tallyShots(run.shots);
-        EXPECT_GT(tally.total.cleared, 25) << world.name;
+        // Nearly every shot gets away in these worlds (all fifty, as they stand).
+        EXPECT_GE(tally.total.cleared, 40) << world.name;
         for (const auto& shot : run.shots) {
             if (shot.cleared) {
                 EXPECT_TRUE(shot.saved && shot.touchedAt) << world.name << ", shot " << shot.number;
