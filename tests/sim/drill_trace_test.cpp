@@ -203,6 +203,13 @@ TEST(DrillTrace, ShowsFiftyShotsFiredAsPlannedWithLockedInputAndTheHudAgreeingWi
         EXPECT_EQ(summary["shots"][n]["speed"], seen.shots[n]["args"][2]) << "shot " << n + 1;
         EXPECT_EQ(summary["shots"][n]["target"], seen.shots[n]["args"][1]) << "shot " << n + 1;
         EXPECT_EQ(summary["shots"][n]["fire_t"], seen.shots[n]["t"]) << "shot " << n + 1;
+        // The summary widens the floats the trace writes shortest.
+        ASSERT_EQ(summary["shots"][n]["velocity"].size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(static_cast<float>(summary["shots"][n]["velocity"][i].get<double>()),
+                      static_cast<float>(seen.shots[n]["ret"][i].get<double>()))
+                << "shot " << n + 1;
+        }
     }
 }
 

@@ -1,4 +1,5 @@
-// The keeper bot against single shots, in a world without the plugin.
+// The keeper bot against single shots, and against shots that got away, in a
+// world without the plugin.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -55,6 +56,66 @@ TEST(KeeperBot, AKeeperWithoutSkillMissesAFastShotToTheFarTopCorner) {
     const Faced faced = faceShot(0.0, 1, {892, -1900, 91}, {-801, -5120, 551}, 1999);
     EXPECT_EQ(faced.touches, 0);
     EXPECT_TRUE(faced.entered);
+}
+
+struct Cleared {
+    int touches = 0;
+    bool clearingAtTouch = false;
+    double touchedAt = -1.0;  // seconds
+    Vector carAtEnd{};
+};
+
+// A ball that got away, the shot still open until the first touch (as the
+// drill leaves it), the car where the drill spawns it, the bot driving.
+Cleared faceLostBall(Vector ballAt, Vector ballVelocity, bool shotOpen, Vector carAt = {0, -5560, 0}) {
+    host::World world;
+    world.playerCar().location = carAt;
+    world.playerCar().rotation = {0, 16384, 0};
+    world.ball.location = ballAt;
+    world.ball.velocity = ballVelocity;
+    sim::Physics physics(1.0 / 120.0);
+    sim::KeeperBot keeper(0.5, 3);
+    Cleared seen;
+    for (int frame = 0; frame < 120 * 30; ++frame) {
+        sim::BotView view = sim::botView(world, physics, frame / 120.0);
+        view.shotOpen = shotOpen && seen.touches == 0;
+        world.vehicleInput = keeper.decide(view);
+        const auto report = physics.step(world);
+        if (report.touches > 0 && seen.touches == 0) {
+            seen.clearingAtTouch = keeper.clearing();
+            seen.touchedAt = frame / 120.0;
+        }
+        seen.touches += report.touches;
+    }
+    seen.carAtEnd = world.playerCar().location;
+    return seen;
+}
+
+TEST(KeeperBot, DrivesToAShotThatGotAwayAndTouchesIt) {
+    struct Case { const char* name; Vector at, velocity; Vector carAt; };
+    const Case cases[] = {
+        {"stopped up the field", {1500, -2500, 91.25f}, {0, 0, 0}, {0, -5560, 0}},
+        {"rolling away from the goal", {-600, -4200, 91.25f}, {200, 700, 0}, {0, -5560, 0}},
+        {"off the wall above the goal", {300, -5028, 700}, {0, 500, -300}, {0, -5560, 0}},
+        {"against the end wall beside the goal", {-2500, -5028.75f, 91.25f}, {0, 0, 0}, {0, -5560, 0}},
+        {"in a corner", {4004, -5028, 91.25f}, {0, 0, 0}, {0, -5560, 0}},
+        {"waiting in the air where it was staged", {-500, -1900, 412}, {0, 0, 0}, {0, -5560, 0}},
+        {"up the field, the car out of its goal", {0, 0, 91.25f}, {0, -30, 0}, {-2000, -3000, 0}},
+    };
+    for (const auto& c : cases) {
+        const Cleared seen = faceLostBall(c.at, c.velocity, true, c.carAt);
+        EXPECT_GE(seen.touches, 1) << c.name;
+        EXPECT_TRUE(seen.clearingAtTouch) << c.name;
+        EXPECT_LT(seen.touchedAt, 15.0) << c.name;
+    }
+}
+
+TEST(KeeperBot, LeavesABallAloneWhenNoShotIsOpen) {
+    // Between shots, or once the drill has counted one, the ball is not the bot's business.
+    const Cleared seen = faceLostBall({1500, -2500, 91.25f}, {0, 0, 0}, false);
+    EXPECT_EQ(seen.touches, 0);
+    EXPECT_NEAR(seen.carAtEnd.X, 0.0f, 5.0f);
+    EXPECT_LT(seen.carAtEnd.Y, -5000.0f) << "it stayed in its goal";
 }
 
 TEST(KeeperBot, DrawsFromItsOwnGeneratorNeverFromRand) {

@@ -2,8 +2,10 @@
 // their kickoff, cars jump and turn balls back, the clock shows whole ms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "host/world.h"
 #include "sim/ballistic_shot.h"
@@ -24,9 +26,11 @@ class BallisticShot : public ::testing::TestWithParam<ShotCase> {};
 
 TEST_P(BallisticShot, ReachesTheTargetAfterTheDistanceOverTheSpeed) {
     const auto& c = GetParam();
-    const Vector v = sim::ballisticShot(c.start, c.target, c.speed);
-    const double t = sim::ballisticFlightSeconds(c.start, c.target, c.speed);
+    const sim::ShotSolution shot = sim::solveShot(c.start, c.target, c.speed);
+    const Vector v = shot.velocity;
+    const double t = shot.seconds;
     const double dx = double{c.target.X} - c.start.X, dy = double{c.target.Y} - c.start.Y, dz = double{c.target.Z} - c.start.Z;
+    EXPECT_FALSE(shot.slowest);
     EXPECT_NEAR(t, std::sqrt(dx * dx + dy * dy + dz * dz) / c.speed, 1e-9);
     EXPECT_NEAR(c.start.X + v.X * t, c.target.X, 0.5);
     EXPECT_NEAR(c.start.Y + v.Y * t, c.target.Y, 0.5);
@@ -38,17 +42,146 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ShotCase{"straight", {0, -1900, 100}, {0, -5120, 100}, 1454},
                       ShotCase{"top_corner", {-892, -1900, 91}, {801, -5120, 551}, 1165},
                       ShotCase{"low_from_high", {500, -1900, 412}, {-700, -5120, 91}, 1999},
-                      ShotCase{"slow", {0, -1900, 100}, {0, -5120, 100}, 300}),
+                      ShotCase{"slow_and_low", {0, -1900, 100}, {0, -5120, 100}, 800},
+                      ShotCase{"across_the_field", {-3000, 2000, 200}, {2500, -1000, 300}, 1800}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BallisticShot, GivesNoVelocityWhenThereIsNoFlight) {
     const Vector start{0, -1900, 100}, target{0, -5120, 100};
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-    for (float speed : {0.0f, -100.0f, nan, inf, 1e-30f}) {
+    for (float speed : {nan, inf, -inf, 1e12f}) {
         EXPECT_EQ(sim::ballisticShot(start, target, speed), Vector{}) << speed;
     }
     EXPECT_EQ(sim::ballisticShot(start, start, 1000.0f), Vector{});
     EXPECT_EQ(sim::ballisticShot({nan, 0, 0}, target, 1000.0f), Vector{});
+    EXPECT_EQ(sim::ballisticShot(start, {0, -5120, inf}, 1000.0f), Vector{});
+}
+
+// Below the slowest arc the arena takes, every speed flies that arc: the
+// shot a speed of 0 asks for is the same as one just too slow.
+TEST(BallisticShot, ASpeedTooLowForTheArenaFliesTheSlowestArc) {
+    struct Case { Vector start, target; };
+    const Case cases[] = {
+        {{0, -1900, 412}, {0, -5120, 551}},     // top: the crossbar bounds it
+        {{-892, -1900, 91}, {801, -5120, 551}},
+        {{0, -1900, 91}, {0, -5120, 91}},       // bottom: the ceiling does
+        {{0, 0, 91}, {0, 3000, 91}},            // no goal: the ceiling alone
+    };
+    for (const auto& c : cases) {
+        const sim::ShotSolution slowest = sim::solveShot(c.start, c.target, 0.0f);
+        ASSERT_TRUE(slowest.slowest) << c.target.Y;
+        ASSERT_TRUE(std::isfinite(slowest.longestSeconds));
+        EXPECT_EQ(slowest.seconds, slowest.longestSeconds);
+        EXPECT_NE(slowest.velocity, Vector{});
+        for (float speed : {-100.0f, 1e-30f, 1.0f, 300.0f}) {
+            const sim::ShotSolution shot = sim::solveShot(c.start, c.target, speed);
+            EXPECT_TRUE(shot.slowest) << speed;
+            EXPECT_EQ(shot.velocity, slowest.velocity) << speed;
+        }
+        // Just faster than the slowest arc: as asked.
+        const double dx = double{c.target.X} - c.start.X, dy = double{c.target.Y} - c.start.Y,
+                     dz = double{c.target.Z} - c.start.Z;
+        const auto justFaster = static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz) / slowest.longestSeconds * 1.01);
+        EXPECT_FALSE(sim::solveShot(c.start, c.target, justFaster).slowest) << justFaster;
+    }
+}
+
+// The drill's aim points at a zone's extremes, as it draws them for the
+// default ball (the zone's bounds less the radius, truncated).
+std::vector<Vector> extremeAimPoints(const sim::GoalZone& zone) {
+    const float r = host::kDefaultBallRadius;
+    const auto lo = [&](float edge) { return static_cast<float>(static_cast<int>(edge + r)); };
+    const auto hi = [&](float edge) { return static_cast<float>(static_cast<int>(edge - r)); };
+    std::vector<Vector> points;
+    for (float x : {lo(zone.minX), hi(zone.maxX)}) {
+        for (float z : {lo(zone.minZ), hi(zone.maxZ)}) points.push_back({x, sim::kGoalLineY, z});
+    }
+    return points;
+}
+
+struct Crossing {
+    bool crossed = false;          // the centre reached the goal-line plane
+    Vector atLine{};               // where, between the frames around it
+    bool leadSeen = false;
+    Vector atLead{};               // the centre in the first frame with the front of the ball past the plane
+    double worstOffFlight = 0.0;   // farthest from free flight before the crossing
+    float highest = 0.0f;
+    bool whollyIn = false;          // the drill's goal test held at some frame
+    bool inAtTheEnd = false;       // and still held seconds later
+};
+
+// Flies the shot the world generates in a world with no car in the way.
+Crossing flyShot(Vector start, Vector target, float speed) {
+    host::World world;
+    world.carCount = 0;
+    world.ball.location = start;
+    world.ball.velocity = sim::ballisticShot(start, target, speed);
+    const Vector v0 = world.ball.velocity;
+    const double r = world.ball.radius;
+    sim::Physics physics(1.0 / 120.0);
+    Crossing seen;
+    for (int frame = 1; frame <= 120 * 9; ++frame) {
+        const Vector before = world.ball.location, velocity = world.ball.velocity;
+        physics.step(world);
+        const Vector p = world.ball.location;
+        seen.highest = std::max(seen.highest, p.Z);
+        if (!seen.crossed && p.Y <= sim::kGoalLineY) {
+            // Where the frame before was heading, in free flight: once over
+            // the line the ball is the net's.
+            seen.crossed = true;
+            const double tau = (double{before.Y} - sim::kGoalLineY) / -double{velocity.Y};
+            seen.atLine = {static_cast<float>(before.X + velocity.X * tau), sim::kGoalLineY,
+                           static_cast<float>(before.Z + velocity.Z * tau + 0.5 * sim::kGravity * tau * tau)};
+        }
+        if (!seen.crossed) {
+            const double t = frame / 120.0;
+            const double x = start.X + v0.X * t, y = start.Y + v0.Y * t, z = start.Z + v0.Z * t + 0.5 * sim::kGravity * t * t;
+            seen.worstOffFlight = std::max({seen.worstOffFlight, std::fabs(p.X - x), std::fabs(p.Y - y), std::fabs(p.Z - z)});
+        }
+        if (!seen.leadSeen && p.Y - r < sim::kGoalLineY) {
+            seen.leadSeen = true;
+            seen.atLead = p;
+        }
+        if (p.Y + r < sim::kGoalLineY) seen.whollyIn = true;
+    }
+    seen.inAtTheEnd = world.ball.location.Y + r < sim::kGoalLineY;
+    return seen;
+}
+
+// Every zone's extreme aim points, from the stage's extreme points, at the
+// slowest and fastest speeds the drill asks for and some between: the ball
+// flies free through its aim point, meets the goal-line plane under the
+// crossbar (with the arc's clearance) and between the posts, and goes in.
+TEST(BallisticShot, CarriesTheBallFromEveryStartToEveryAimPointIntoTheMouthClearOfTheFrame) {
+    const Vector starts[] = {{-892, -1900, 91}, {892, -1900, 91}, {-892, -1900, 412}, {892, -1900, 412}, {0, -1900, 250}};
+    const float speeds[] = {0.0f, 1.0f, 300.0f, 700.0f, 977.0f, 1300.0f, 1999.0f};
+    const double r = host::kDefaultBallRadius;
+    int cases = 0;
+    for (const auto& zone : sim::kZones) {
+        for (const Vector& target : extremeAimPoints(zone)) {
+            for (const Vector& start : starts) {
+                for (float speed : speeds) {
+                    SCOPED_TRACE(::testing::Message() << zone.name << " aim (" << target.X << ", " << target.Z << ") from ("
+                                                      << start.X << ", " << start.Z << ") at " << speed);
+                    const Crossing seen = flyShot(start, target, speed);
+                    ++cases;
+                    ASSERT_TRUE(seen.crossed);
+                    // The stage's lowest point and the lowest aim point sit a quarter unit
+                    // into the floor; the floor lifts the ball by that much.
+                    EXPECT_LT(seen.worstOffFlight, 1.0) << "the world deflected the ball on its way";
+                    EXPECT_NEAR(seen.atLine.X, target.X, 1.0);
+                    EXPECT_NEAR(seen.atLine.Z, target.Z, 1.0);
+                    ASSERT_TRUE(seen.leadSeen);
+                    EXPECT_LE(seen.atLead.Z, sim::kGoalHeight - sim::kArcClearance) << "at the crossbar";
+                    EXPECT_LT(std::fabs(seen.atLead.X), sim::kGoalHalfWidth - sim::kArcClearance) << "at a post";
+                    EXPECT_LE(seen.highest, sim::kCeiling - r);
+                    EXPECT_TRUE(seen.whollyIn) << "the drill's goal test never held";
+                    EXPECT_TRUE(seen.inAtTheEnd) << "the ball came back out";
+                }
+            }
+        }
+    }
+    EXPECT_EQ(cases, 6 * 4 * 5 * 7);
 }
 
 // A world with the ball staged and no car in the way.
@@ -80,6 +213,31 @@ TEST(Physics, AFiredShotCrossesTheGoalLineAtItsAimPointAndIsInOnce) {
     // Kept inside the goal.
     EXPECT_GE(world.ball.location.Y, sim::kGoalLineY - sim::kGoalDepth);
     EXPECT_LE(std::fabs(world.ball.location.X), sim::kGoalHalfWidth);
+}
+
+// A goal's floor falls away into the net: a ball whose centre has crossed a
+// goal line does not stop until it is wholly in, whichever way it rolls;
+// one short of the line stays out.
+TEST(Physics, ABallRollingOverAGoalLineGoesOnIntoTheNet) {
+    struct Case { const char* name; float y; float speedY; bool in; };
+    const float r = host::kDefaultBallRadius;
+    const Case cases[] = {
+        {"just over, creeping in", sim::kGoalLineY - 1.0f, -1.0f, true},
+        {"just over, rolling out", sim::kGoalLineY - 5.0f, 30.0f, true},
+        {"half in, nearly stopped", sim::kGoalLineY - r / 2, -0.5f, true},
+        {"short of the line, creeping in", sim::kGoalLineY + 5.0f, -20.0f, false},
+    };
+    for (const auto& c : cases) {
+        for (float side : {1.0f, -1.0f}) {  // the defended goal and the one at the other end
+            host::World world = emptyField({300.0f, side * c.y, r});
+            world.ball.velocity = {0.0f, side * c.speedY, 0.0f};
+            sim::Physics physics(1.0 / 120.0);
+            for (int frame = 0; frame < 120 * 10; ++frame) physics.step(world);
+            const bool in = std::fabs(world.ball.location.Y) - r > sim::kFieldHalfLength;
+            EXPECT_EQ(in, c.in) << c.name << ", side " << side << ", ends at Y " << world.ball.location.Y;
+            EXPECT_LE(std::fabs(world.ball.location.Y), sim::kFieldHalfLength + sim::kGoalDepth) << c.name;
+        }
+    }
 }
 
 TEST(Physics, AResetBallWaitsInTheAirUntilItIsGivenAVelocity) {

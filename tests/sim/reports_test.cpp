@@ -93,6 +93,23 @@ TEST(Summary, RecordsSettingsSeedShotsAndTotals) {
     EXPECT_TRUE(json::parse(sim::summaryJson(settings, madeUpRun()))["seed"].is_null());
 }
 
+TEST(Reports, CountTheSavesTheKeeperMadeByClearingAShotThatGotAway) {
+    sim::RunResult run = madeUpRun();
+    EXPECT_NE(sim::finalReport(run).find("Cleared by the keeper: 0 of the saves"), std::string::npos);
+    run.shots[2].cleared = true;  // a save
+    run.shots[1].cleared = true;  // a goal: the touch did not keep it out, so it is no clearance
+    EXPECT_EQ(sim::progressLine(run.shots[2]),
+              "shot  3/50  bottom centre speed 1500  saved   +13  first touch 0.25 s  cleared");
+    EXPECT_EQ(sim::progressLine(run.shots[1]), "shot  2/50  top left      speed 1300  goal     +0  untouched");
+    EXPECT_NE(sim::finalReport(run).find("Cleared by the keeper: 1 of the saves"), std::string::npos);
+
+    const json summary = json::parse(sim::summaryJson(sim::SimSettings{}, run));
+    EXPECT_EQ(summary["totals"]["cleared"], 1);
+    EXPECT_EQ(summary["shots"][0]["cleared"], false);
+    EXPECT_EQ(summary["shots"][1]["cleared"], false);
+    EXPECT_EQ(summary["shots"][2]["cleared"], true);
+}
+
 TEST(ShotMap, MarksEachShotOnTheKeepersSideOfTheGoal) {
     const std::string svg = sim::shotMapSvg(madeUpRun());
     ASSERT_EQ(svg.rfind("<svg ", 0), 0u);

@@ -36,6 +36,7 @@ std::string progressLine(const ShotRecord& shot) {
     } else {
         line += "  untouched";
     }
+    if (shot.saved && shot.cleared) line += "  cleared";
     return line;
 }
 
@@ -52,6 +53,8 @@ std::string finalReport(const RunResult& result) {
     out += tallyRow("All shots", tally.total);
     out += fmt::format("\nTotal score {} ({} saves, {} goals in {} shots)\n", result.hud.score, tally.total.saves,
                        tally.total.goals(), tally.total.attempts);
+    out += fmt::format("Cleared by the keeper: {} of the saves (shots that stopped or turned away untouched)\n",
+                       tally.total.cleared);
     return out;
 }
 

@@ -19,6 +19,7 @@ inline constexpr double kFarthestOut = 1500.0;        // how far up the field it
 inline constexpr double kSteerLag = 0.1;              // seconds in which it means to match a wanted speed
 inline constexpr double kLineMargin = 30.0;          // the latest point it plans to meet the ball at
 inline constexpr double kNoticeSpeed = 500.0;         // a ball faster than this at the goal is a shot
+inline constexpr double kStillSpeed = 50.0;           // a ball slower than this has stopped, near enough
 inline constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // Height the car's roof rises by after one jump, and the time to its top.
@@ -84,7 +85,39 @@ ControllerInput KeeperBot::decide(const BotView& view) {
     return input;
 }
 
+bool KeeperBot::shotGotAway(const BotView& view) const {
+    // A centre over the line is the net's: the goal's floor takes the ball in.
+    if (!view.shotOpen || !view.ballPresent || !(view.ballLocation.Y > kGoalLineY)) return false;
+    const Vector v = view.ballVelocity;
+    const double speed = std::sqrt(double{v.X} * v.X + double{v.Y} * v.Y + double{v.Z} * v.Z);
+    return speed < kStillSpeed || v.Y >= 0.0f;
+}
+
+ControllerInput KeeperBot::clear(const BotView& view) const {
+    const Vector p = view.ballLocation, v = view.ballVelocity;
+    const double distance = std::hypot(p.X - view.carLocation.X, p.Y - view.carLocation.Y);
+    // Heads for where a moving ball will be by the time it gets there, or
+    // within the second; a stopped ball is where it is.
+    const double lead = std::min(distance / topSpeed_, 1.0);
+    ControllerInput input = driveTo(view, p.X + v.X * lead, p.Y + v.Y * lead);
+    // Under a ball in the air, within reach of two jumps: jump, and again at
+    // the top of the first.
+    const double gap = p.Z - view.ballRadius - (view.carLocation.Z + kCarHeight);
+    if (gap > 0.0 && gap < 2.0 * kJumpRise && distance < kCarHalfLength + view.ballRadius) {
+        const bool first = view.carOnGround && view.jumpsUsed == 0;
+        const bool second = !view.carOnGround && view.jumpsUsed == 1 && view.carVelocity.Z <= 0.0f;
+        if (first || second) input.Jump = lastJump_ ? 0 : 1;
+    }
+    return input;
+}
+
 ControllerInput KeeperBot::choose(const BotView& view) {
+    if (shotGotAway(view)) {
+        mode_ = Mode::Clearing;
+        jumping_ = false;
+        return clear(view);
+    }
+    if (mode_ == Mode::Clearing) mode_ = Mode::Guard;
     if (mode_ == Mode::Guard) {
         if (!shotComing(view)) return driveTo(view, 0.0, kGuardY);
         mode_ = Mode::Reacting;

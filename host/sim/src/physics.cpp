@@ -16,6 +16,11 @@ inline constexpr double kBallRestitution = 0.6;   // normal speed kept by a boun
 inline constexpr double kBallBounceGrip = 0.9;    // tangential speed kept by a real bounce
 inline constexpr double kBallRestSpeed = 20.0;    // slower than this into the floor: the ball settles
 inline constexpr double kBallRollDecel = 230.0;   // uu/s² while rolling on the floor
+// uu/s² towards the back of a goal while rolling on its floor: more than the
+// rolling friction, so a ball whose centre has crossed a goal line never
+// comes to rest short of being wholly in.
+inline constexpr double kNetPull = 400.0;
+inline constexpr double kNetRestitution = 0.0;    // the inside of a goal is net: it takes the speed into it
 inline constexpr double kCarRestitution = 0.6;    // of the ball's speed into the car
 inline constexpr double kHitPush = 400.0;         // uu/s added away from the car on a new touch
 inline constexpr double kHitPushLift = 0.35;      // how much of the push follows the contact's height
@@ -56,8 +61,9 @@ bool keepWithin(double& position, double& speed, double limit, double restitutio
 }
 
 // Keeps a body of `reach` inside the arena: the field, and the inside of a
-// goal once its centre is past a goal line.
-void keepInArena(V3& p, V3& v, double reach, double restitution, bool fitsMouth) {
+// goal once its centre is past a goal line, where the net gives back
+// `netRestitution` of the speed into it.
+void keepInArena(V3& p, V3& v, double reach, double restitution, double netRestitution, bool fitsMouth) {
     keepWithin(p.x, v.x, kFieldHalfWidth - reach, restitution);
     const double sign = p.y < 0 ? -1.0 : 1.0;
     double along = std::fabs(p.y);
@@ -68,14 +74,14 @@ void keepInArena(V3& p, V3& v, double reach, double restitution, bool fitsMouth)
             if (alongSpeed > 0) alongSpeed = -restitution * alongSpeed;
         }
     } else {
-        keepWithin(p.x, v.x, kGoalHalfWidth - reach, restitution);
+        keepWithin(p.x, v.x, kGoalHalfWidth - reach, netRestitution);
         if (p.z > kGoalHeight - reach && reach < kGoalHeight) {
             p.z = kGoalHeight - reach;
-            if (v.z > 0) v.z = -restitution * v.z;
+            if (v.z > 0) v.z = -netRestitution * v.z;
         }
         if (along > kFieldHalfLength + kGoalDepth - reach) {
             along = kFieldHalfLength + kGoalDepth - reach;
-            if (alongSpeed > 0) alongSpeed = -restitution * alongSpeed;
+            if (alongSpeed > 0) alongSpeed = -netRestitution * alongSpeed;
         }
     }
     p.y = sign * along;
@@ -184,7 +190,7 @@ void Physics::stepCar(host::Car& car, const ControllerInput& input, double dt) {
         p.z = 0.0;
         if (v.z < 0.0) v.z = 0.0;
     }
-    keepInArena(p, v, kCarRadius, 0.0, std::fabs(p.x) < kGoalHalfWidth - kCarRadius);
+    keepInArena(p, v, kCarRadius, 0.0, 0.0, std::fabs(p.x) < kGoalHalfWidth - kCarRadius);
     car.location = toVector(p);
     car.velocity = toVector(v);
 }
@@ -218,6 +224,7 @@ bool Physics::stepBall(host::Ball& ball, double dt) {
                     v.x *= slower / speed;
                     v.y *= slower / speed;
                 }
+                if (std::fabs(p.y) > kFieldHalfLength) v.y += (p.y < 0.0 ? -kNetPull : kNetPull) * dt;
             }
         }
     }
@@ -226,7 +233,7 @@ bool Physics::stepBall(host::Ball& ball, double dt) {
         if (v.z > 0.0) v.z = -kBallRestitution * v.z;
     }
     const bool inMouth = std::fabs(p.x) < kGoalHalfWidth && p.z < kGoalHeight;
-    keepInArena(p, v, r, kBallRestitution, inMouth);
+    keepInArena(p, v, r, kBallRestitution, kNetRestitution, inMouth);
 
     ball.location = toVector(p);
     ball.velocity = toVector(v);

@@ -80,7 +80,13 @@ RunResult runSimulation(const SimSettings& settings, const SimEvents& events, Tr
     const FrameClock clock(host::kClockStartMs, settings.frameHz);
     host.setNow(clock.at(0));
     result.clockStart = clock.startMs();
-    world.generateShot = ballisticShot;
+    if (settings.generateShot) {
+        world.generateShot = settings.generateShot;
+    } else {
+        world.generateShot = [&world](Vector start, Vector target, float speed) {
+            return ballisticShot(start, target, speed, world.ball.radius);
+        };
+    }
 
     Physics physics(clock.frameSeconds());
     KeeperBot keeper(settings.keeperSkill, settings.seed.value_or(0));
@@ -146,6 +152,7 @@ RunResult runSimulation(const SimSettings& settings, const SimEvents& events, Tr
         const StepReport report = physics.step(world);
         for (int i = 0; i < report.touches; ++i) {
             if (trace) trace->sim(host.now(), "touch", {{"ball", world.ball.location}, {"car", world.playerCar().location}});
+            if (keeper.clearing()) shotLog.clearingTouch();
             host.fireHook(host::kBallHitHook);
         }
         if (report.ballEntered && trace) trace->sim(host.now(), "goal", {{"ball", world.ball.location}});
@@ -160,7 +167,11 @@ RunResult runSimulation(const SimSettings& settings, const SimEvents& events, Tr
             result.end = RunEnd::Interrupted;
             break;
         }
-        world.producedInput = keeper.decide(botView(world, physics, clock.secondsAt(frame)));
+        BotView view = botView(world, physics, clock.secondsAt(frame));
+        view.shotOpen = shotLog.shotOpen();
+        const bool wasClearing = keeper.clearing();
+        world.producedInput = keeper.decide(view);
+        if (keeper.clearing() && !wasClearing && trace) trace->sim(host.now(), "clear", {{"ball", world.ball.location}});
 
         host.frame(physicsStep);
         const double frameAt = host.now();

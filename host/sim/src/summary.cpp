@@ -47,11 +47,13 @@ std::string summaryJson(const SimSettings& settings, const RunResult& result) {
         record["target"] = shot.fired ? point(shot.target) : Json(nullptr);
         record["start"] = shot.fired ? point(shot.start) : Json(nullptr);
         record["speed"] = shot.fired ? Json(shot.speed) : Json(nullptr);
+        record["velocity"] = shot.fired ? point(shot.velocity) : Json(nullptr);
         record["fire_t"] = shot.fired ? Json(shot.firedAt) : Json(nullptr);
         record["fire_s"] = shot.fired ? Json((shot.firedAt - result.clockStart) / 1000.0) : Json(nullptr);
         record["outcome"] = shot.saved ? "save" : "goal";
         record["points"] = shot.points;
         record["reaction_ms"] = shot.touchedAt ? Json(*shot.touchedAt - shot.firedAt) : Json(nullptr);
+        record["cleared"] = shot.saved && shot.cleared;
         record["counted_t"] = shot.countedAt;
         shots.push_back(std::move(record));
     }
@@ -66,6 +68,7 @@ std::string summaryJson(const SimSettings& settings, const RunResult& result) {
 
     Json totals = tallyJson(tally.total);
     totals["score"] = result.hud.score;
+    totals["cleared"] = tally.total.cleared;
     totals["completed"] = result.end == RunEnd::Completed;
 
     Json summary;

@@ -5,6 +5,7 @@ namespace sim {
 void Tally::add(const ShotRecord& shot) {
     ++attempts;
     if (shot.saved) ++saves;
+    if (shot.saved && shot.cleared) ++cleared;
     if (shot.fired) {
         ++speedCount;
         speedSum += shot.speed;

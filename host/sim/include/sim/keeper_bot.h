@@ -9,8 +9,16 @@
 // flight it can reach with the most time to spare, drives there with a
 // limited acceleration and top speed, and jumps (twice for high balls) so
 // that the car's roof meets the ball. Between shots it goes back to the
-// middle of the goal line. Its randomness comes from its own generator; it
-// never touches the C library's rand().
+// middle of the goal line.
+//
+// A shot that got away (fired, not yet counted and untouched, with the ball
+// in front of the goal line and either stopped or not coming at the goal)
+// ends only with a touch or a goal, so the bot then drives to the ball and
+// touches it, jumping for a ball in the air, as a player would to get on with
+// the drill; the drill counts that touch as a save.
+//
+// Its randomness comes from its own generator; it never touches the C
+// library's rand().
 
 #include <cstdint>
 #include <random>
@@ -34,6 +42,9 @@ struct BotView {
     Rotator carRotation{};
     bool carOnGround = true;
     int jumpsUsed = 0;
+    // A shot has been fired that the drill has not counted and no car has
+    // touched: what the HUD and the ball show a player.
+    bool shotOpen = false;
 };
 
 // The view of the player's car and the ball in `world` at `seconds`.
@@ -48,9 +59,11 @@ public:
     ControllerInput decide(const BotView& view);
 
     double skill() const { return skill_; }
+    // Driving to a shot that got away, to touch it.
+    bool clearing() const { return mode_ == Mode::Clearing; }
 
 private:
-    enum class Mode { Guard, Reacting, Chasing };
+    enum class Mode { Guard, Reacting, Chasing, Clearing };
 
     struct Plan {
         double groundX = 0.0, groundY = 0.0;  // where the car's centre should be
@@ -62,6 +75,8 @@ private:
     ControllerInput choose(const BotView& view);
     double uniform();  // [0, 1)
     bool shotComing(const BotView& view) const;
+    bool shotGotAway(const BotView& view) const;
+    ControllerInput clear(const BotView& view) const;
     Plan plan(const BotView& view) const;
     ControllerInput driveTo(const BotView& view, double x, double y) const;
 

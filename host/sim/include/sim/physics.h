@@ -6,9 +6,13 @@
 // The model is deliberately small:
 // - The ball is a sphere under gravity (exact free flight, so a shot passes
 //   through its aim point), bouncing off the floor, ceiling, walls and the
-//   inside of the goals; the goal frame's posts are not modelled. A ball
-//   whose velocity is exactly zero stays where it is, as a reset ball waits
-//   for its kickoff, until something gives it a velocity.
+//   inside of the goals. A goal mouth is an opening in the end wall: the ball
+//   goes in when the point of it that reaches the wall's plane first is inside
+//   the opening, and meets the wall otherwise; the posts and the crossbar are
+//   not bodies of their own. A goal's floor falls away into its net: a ball
+//   rolling there with its centre past the goal line rolls on to the back. A
+//   ball whose velocity is exactly zero stays where it is, as a reset ball
+//   waits for its kickoff, until something gives it a velocity.
 // - The car is a box that keeps the yaw it was given: on the ground the
 //   throttle pushes it along its facing and the steer sideways (in the air
 //   with less force, standing in for boost); Jump jumps, and a second press

@@ -26,6 +26,7 @@ struct ShotRecord {
     std::optional<long long> loggedSpeed;  // the "SPEED == " line before it
     double firedAt = 0.0;              // clock ms
     std::optional<double> touchedAt;   // first ball hit after the firing, clock ms
+    bool cleared = false;              // that first hit was the keeper clearing a shot that got away
     bool exploded = false;             // the drill exploded the ball
     bool saved = false;                // the HUD's saves rose with its attempts
     long long points = 0;              // the HUD's score rose by this
@@ -48,6 +49,14 @@ public:
     void onShotCounted(Listener listener) { listener_ = std::move(listener); }
 
     void observe(const host::JournalEntry& entry);
+
+    // A shot has been fired that is not counted yet, not exploded and untouched.
+    bool shotOpen() const { return inFlight_ && !inFlight_->touchedAt && !inFlight_->exploded; }
+    // The touch about to be reported is the keeper clearing a shot that got
+    // away (the host knows who drives its car; the journal does not say).
+    void clearingTouch() {
+        if (shotOpen()) inFlight_->cleared = true;
+    }
 
     const std::vector<ShotRecord>& shots() const { return shots_; }
     const HudReading& hud() const { return hud_; }

@@ -30,6 +30,9 @@ struct SimSettings {
     std::string exec;                   // console commands before the drill
     double maxSeconds = 900.0;          // simulated time allowed for the drill to complete
     bool realtime = false;              // pace frames to the wall clock
+    // The world's GenerateShot; none: the ballistic shot (ballistic_shot.h).
+    // Tests put a world of their own here.
+    std::function<Vector(Vector start, Vector target, float speed)> generateShot;
 };
 
 struct SimEvents {

@@ -14,6 +14,7 @@ namespace sim {
 struct Tally {
     int attempts = 0;
     int saves = 0;
+    int cleared = 0;     // saves the keeper made by clearing a shot that got away
     int speedCount = 0;  // shots whose speed is known (fired)
     double speedSum = 0.0;
 
