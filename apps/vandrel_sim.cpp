@@ -181,6 +181,13 @@ int main(int argc, char** argv) {
             written = false;
         }
     };
+    // The trace first: a trace that failed for want of space gives its
+    // space back before the others are written.
+    if (trace && !trace->commit()) {
+        complain(fmt::format("cannot write the trace file '{}': {}", host::escapeControls(trace->path()),
+                             trace->error()));
+        written = false;
+    }
     if (!options.outDir.empty()) {
         write(plan.summaryPath, sim::summaryJson(options.sim, result));
         write(plan.shotMapPath, sim::shotMapSvg(result));
@@ -202,11 +209,6 @@ int main(int argc, char** argv) {
     writePicture(hudImage, options.hudPng);
     writePicture(settingsImage, options.settingsPng);
 #endif
-    if (trace && !trace->commit()) {
-        complain(fmt::format("cannot write the trace file '{}': {}", host::escapeControls(trace->path()),
-                             trace->error()));
-        written = false;
-    }
 
     // The closing report comes last, outside every plugin callback.
     printer.text(std::string(options.quiet ? "" : "\n") + sim::finalReport(result));

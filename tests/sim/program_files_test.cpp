@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -412,6 +413,40 @@ TEST(Outputs, ACompletedRunPutsEveryOutputInPlaceAndLeavesNoTemporaryFile) {
     expectWholeLines(dir + "/trace.jsonl");
     EXPECT_EQ(json::parse(readFile(dir + "/summary.json"))["end"], "completed");
     for (const char* png : {"hud.png", "settings.png"}) EXPECT_EQ(readFile(dir + "/" + png).substr(1, 3), "PNG") << png;
+}
+
+}  // namespace
+}  // namespace sim_testing
+
+namespace sim_testing {
+namespace {
+
+// A real full disk: a 256 kB tmpfs mounted in a mount namespace of the run's
+// own (needs the right to make one; skipped where it is not given). The
+// files are copied out before the namespace goes.
+TEST(FullDisk, OnASmallFileSystemEveryFailedOutputKeepsItsEarlierFile) {
+    const std::string dir = freshDir("tmpfs");
+    fs::create_directories(dir + "/disk");
+    fs::create_directories(dir + "/after");
+    const std::string script =
+        "set -e; mount -t tmpfs -o size=256k tmpfs '" + dir + "/disk'; cd '" + dir + "/disk'; "
+        "printf 'an earlier file\\n' > trace.jsonl; printf 'an earlier file\\n' > summary.json; "
+        "set +e; '" VANDREL_SIM_PATH "' --quiet --seed 1 --trace trace.jsonl --out . > /dev/null 2> '" + dir + "/err'; "
+        "echo $? > '" + dir + "/rc'; cp -a . '" + dir + "/after/'";
+    const std::string probe = "unshare --mount sh -c 'mount -t tmpfs -o size=4k tmpfs /mnt' > /dev/null 2>&1";
+    if (std::system(probe.c_str()) != 0) GTEST_SKIP() << "cannot mount a file system in a mount namespace here";
+    writeFile(dir + "/script.sh", script);
+    ASSERT_EQ(std::system(("unshare --mount sh '" + dir + "/script.sh'").c_str()), 0);
+
+    EXPECT_EQ(readFile(dir + "/rc"), "1\n");
+    const std::string err = readFile(dir + "/err");
+    EXPECT_NE(err.find("cannot write the trace file 'trace.jsonl': No space left on device"), std::string::npos) << err;
+    EXPECT_EQ(readFile(dir + "/after/trace.jsonl"), kEarlier);
+    // The trace gave its space back, so the summary of the stopped run fits.
+    const json summary = json::parse(readFile(dir + "/after/summary.json"));
+    EXPECT_EQ(summary["end"], "interrupted");
+    EXPECT_EQ(summary["stopped_by"], "trace write failure");
+    EXPECT_EQ(filesIn(dir + "/after"), (std::set<std::string>{"shot-map.svg", "summary.json", "trace.jsonl"}));
 }
 
 }  // namespace

@@ -21,8 +21,9 @@
 
 namespace sim {
 
-// Enough for a whole drill at 1000 frames a second with room to spare; a
-// drill at 120 Hz writes about 57 MB.
+// A drill writes about 57 MB at 120 frames a second and 485 MB at 1000
+// (1.9 MB a simulated second): this holds the default 900 simulated seconds
+// at 1000 Hz, and stops a run meant to go on for hours before the disk fills.
 inline constexpr std::uint64_t kDefaultTraceLimitBytes = 4'000'000'000;  // 4000 MB
 
 class TraceWriter {
