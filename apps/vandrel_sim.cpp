@@ -88,7 +88,12 @@ std::string signalName(int signal) {
     return "signal " + std::to_string(signal);
 }
 
-void complain(const std::string& message) { fmt::print(stderr, "vandrel-sim: {}\n", message); }
+// Never throws: with the standard error gone too there is no one to tell.
+void complain(const std::string& message) {
+    const std::string line = "vandrel-sim: " + message + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
 
 }  // namespace
 

@@ -70,7 +70,7 @@ DecimalReading readDecimal(std::string_view text) {
         if (digits() == 0) return {};
         // Saturated far beyond any text's length, so that many leading zeros
         // cannot pull a huge exponent back into range.
-        constexpr std::int64_t kSaturated = std::int64_t{1} << 60;
+        constexpr std::int64_t kSaturated = 100'000'000'000'000'000;  // 1e17: times ten plus a digit still fits
         for (std::size_t k = exponentStart; k < i && exponent < kSaturated; ++k) {
             exponent = exponent * 10 + (text[k] - '0');
         }

@@ -12,6 +12,7 @@
 #  include <process.h>
 #else
 #  include <fcntl.h>
+#  include <sys/stat.h>
 #  include <unistd.h>
 #endif
 
@@ -85,6 +86,11 @@ OutputFile::OutputFile(std::string target) : target_(std::move(target)) {
         file_ = std::fopen(temporary_.c_str(), "wbx");
         if (file_ == nullptr && errno != EEXIST) break;
     }
+#if !defined(_WIN32)
+    // A replaced file keeps who may read it.
+    struct stat existing {};
+    if (file_ != nullptr && ::stat(target_.c_str(), &existing) == 0) ::fchmod(::fileno(file_), existing.st_mode & 07777);
+#endif
     if (file_ == nullptr) {
         const int error = errno;
         throw std::runtime_error("cannot write '" + target_ + "': cannot make a file in its folder: " +

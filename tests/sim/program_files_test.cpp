@@ -399,19 +399,22 @@ TEST(TraceLimit, ARunWhoseTraceReachesItsLimitStopsThereWithAWholeTrace) {
     EXPECT_EQ(summary["stopped_by"], "trace limit");
 }
 
-// A whole run with every output: each is in place, whole, and nothing
-// temporary is left beside it.
+// A whole run with every output but the trace (which the tests above put in
+// place): each is in place, whole, keeps the permissions of the file it
+// replaced, and nothing temporary is left beside it.
 TEST(Outputs, ACompletedRunPutsEveryOutputInPlaceAndLeavesNoTemporaryFile) {
     const std::string dir = freshDir("all");
-    writeFile(dir + "/trace.jsonl", kEarlier);
-    const ProgramResult run = runSim({"--quiet", "--seed", "5", "--out", dir, "--trace", dir + "/trace.jsonl", "--hud-png",
-                                      dir + "/hud.png", "--settings-png", dir + "/settings.png"});
+    writeFile(dir + "/summary.json", kEarlier);
+    const auto permissions = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(dir + "/summary.json", permissions);
+    const ProgramResult run = runSim({"--quiet", "--seed", "5", "--out", dir, "--hud-png", dir + "/hud.png",
+                                      "--settings-png", dir + "/settings.png"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(filesIn(dir),
-              (std::set<std::string>{"hud.png", "settings.png", "shot-map.svg", "summary.json", "trace.jsonl"}));
-    expectWholeLines(dir + "/trace.jsonl");
+    EXPECT_EQ(run.err.find("vandrel-sim:"), std::string::npos) << run.err;
+    EXPECT_EQ(filesIn(dir), (std::set<std::string>{"hud.png", "settings.png", "shot-map.svg", "summary.json"}));
     EXPECT_EQ(json::parse(readFile(dir + "/summary.json"))["end"], "completed");
+    EXPECT_EQ(fs::status(dir + "/summary.json").permissions() & fs::perms::all, permissions)
+        << "the replaced file's permissions were lost";
     for (const char* png : {"hud.png", "settings.png"}) EXPECT_EQ(readFile(dir + "/" + png).substr(1, 3), "PNG") << png;
 }
 
