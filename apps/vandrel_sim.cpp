@@ -42,6 +42,14 @@
 
 namespace {
 
+// A closed standard output ends the run as SIGPIPE would, also where there
+// is no such signal (Windows) and only the write's EPIPE tells.
+#if defined(_WIN32)
+constexpr int kPipeSignal = 13;
+#else
+constexpr int kPipeSignal = SIGPIPE;
+#endif
+
 // Set by a signal, or by an output that can take no more; the run ends at
 // the next frame boundary.
 std::atomic<bool> stopRun{false};
@@ -80,9 +88,9 @@ std::string signalName(int signal) {
     switch (signal) {
         case SIGINT: return "SIGINT";
         case SIGTERM: return "SIGTERM";
+        case kPipeSignal: return "SIGPIPE";
 #if !defined(_WIN32)
         case SIGHUP: return "SIGHUP";
-        case SIGPIPE: return "SIGPIPE";
 #endif
     }
     return "signal " + std::to_string(signal);
@@ -124,7 +132,7 @@ int main(int argc, char** argv) {
     // Nothing printed about the drill can throw into the host, whose guard
     // would count it as the plugin's fault and cut the shot log short.
     ReportPrinter printer(stdout);
-    printer.onBrokenPipe([] { onStopSignal(SIGPIPE); });
+    printer.onBrokenPipe([] { onStopSignal(kPipeSignal); });
     sim::SimEvents events;
     if (!options.quiet) {
         events.consoleLine = [&](double clockMs, const std::string& line) {
