@@ -77,10 +77,16 @@ std::string unusableOutputTarget(const std::string& target) {
     return "'" + target + "' is " + what + ", not a regular file; give the path of a file to write";
 }
 
-OutputFile::OutputFile(std::string target) : target_(std::move(target)) {
+OutputFile::OutputFile(std::string target) : target_(std::move(target)), destination_(target_) {
     if (std::string why = unusableOutputTarget(target_); !why.empty()) throw std::runtime_error(why);
+    // Through a symbolic link the file it names is replaced, not the link.
+    std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(target_, error))) {
+        const fs::path resolved = fs::weakly_canonical(target_, error);
+        if (!error) destination_ = resolved.string();
+    }
     for (int attempt = 0; attempt < 100 && file_ == nullptr; ++attempt) {
-        temporary_ = temporaryBeside(target_, attempt);
+        temporary_ = temporaryBeside(destination_, attempt);
         errno = 0;
         // "x": never open a file someone else has put there.
         file_ = std::fopen(temporary_.c_str(), "wbx");
@@ -89,7 +95,7 @@ OutputFile::OutputFile(std::string target) : target_(std::move(target)) {
 #if !defined(_WIN32)
     // A replaced file keeps who may read it.
     struct stat existing {};
-    if (file_ != nullptr && ::stat(target_.c_str(), &existing) == 0) ::fchmod(::fileno(file_), existing.st_mode & 07777);
+    if (file_ != nullptr && ::stat(destination_.c_str(), &existing) == 0) ::fchmod(::fileno(file_), existing.st_mode & 07777);
 #endif
     if (file_ == nullptr) {
         const int error = errno;
@@ -130,7 +136,7 @@ bool OutputFile::commit() {
     if (!closed && !failed_) fail(errno);
     if (!failed_) {
         std::error_code error;
-        fs::rename(temporary_, target_, error);
+        fs::rename(temporary_, destination_, error);
         if (error) {
             failed_ = true;
             error_ = error.message();
@@ -141,7 +147,7 @@ bool OutputFile::commit() {
         fs::remove(temporary_, ignored);
         return false;
     }
-    syncFolder(target_);
+    syncFolder(destination_);
     return true;
 }
 

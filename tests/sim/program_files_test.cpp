@@ -382,15 +382,22 @@ INSTANTIATE_TEST_SUITE_P(Stop, Signals,
 
 // ---------------------------------------------------------- the trace
 
+// Given through a symbolic link (as here), the trace replaces the file the
+// link names and the link stays.
 TEST(TraceLimit, ARunWhoseTraceReachesItsLimitStopsThereWithAWholeTrace) {
     const std::string dir = freshDir("limit");
+    fs::create_directory(dir + "/real");
+    writeFile(dir + "/real/trace.jsonl", kEarlier);
+    fs::create_symlink(dir + "/real/trace.jsonl", dir + "/trace.jsonl");
     const ProgramResult run =
         runSim({"--quiet", "--seed", "1", "--trace-limit", "0.2", "--trace", dir + "/trace.jsonl", "--out", dir});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("vandrel-sim: the trace reached its limit of 200000 bytes (--trace-limit 0.2 MB) after "),
               std::string::npos)
         << run.err;
-    const auto size = fs::file_size(dir + "/trace.jsonl");
+    EXPECT_TRUE(fs::is_symlink(dir + "/trace.jsonl"));
+    EXPECT_EQ(filesIn(dir + "/real"), std::set<std::string>{"trace.jsonl"});
+    const auto size = fs::file_size(dir + "/real/trace.jsonl");
     EXPECT_LE(size, 200000u);
     EXPECT_GT(size, 199000u) << "lines are short; the trace is cut at the last one that fits";
     expectWholeLines(dir + "/trace.jsonl");

@@ -43,7 +43,8 @@ public:
 private:
     void fail(int errorNumber);
 
-    std::string target_;
+    std::string target_;       // as given, for messages
+    std::string destination_;  // what is replaced: the target, or the file its link names
     std::string temporary_;
     std::FILE* file_ = nullptr;
     bool failed_ = false;
