@@ -2,28 +2,51 @@
 
 #include <CLI/CLI.hpp>
 #include <cmath>
-#include <cstdlib>
+#include <fmt/format.h>
+
+#include "host/console_text.h"
 
 namespace {
 
-// CLI11's ranges let NaN through; the simulator needs plain finite numbers.
-const CLI::Validator kFiniteNumber(
-    [](std::string& text) -> std::string {
-        char* end = nullptr;
-        const double value = std::strtod(text.c_str(), &end);
-        if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value)) {
-            return "'" + text + "' is not a finite number";
+// Numbers on the command line are read as the console reads them (plain
+// decimal: no blanks, no hexadecimal, no inf or nan), then checked against
+// the option's range. Each returns the message, or empty.
+struct NumberOption {
+    const char* name;
+    const std::string& text;
+    double low;
+    double high;
+    bool whole;
+
+    std::string read(double& value) const {
+        const std::string shown = host::quoteForMessage(text);
+        const host::DecimalReading reading = host::readDecimal(text);
+        if (reading.status != host::DecimalReading::Status::Number) {
+            return fmt::format("{}: {} is not a finite number (write it like {}: decimal digits, no blanks, no "
+                               "hexadecimal, no inf or nan)",
+                               name, shown, whole ? "120" : "0.5");
         }
+        if (whole && std::trunc(reading.value) != reading.value) {
+            return fmt::format("{}: {} is not a whole number", name, shown);
+        }
+        if (!(reading.value >= low && reading.value <= high)) {
+            return fmt::format("{}: {} is out of range ({} to {})", name, shown, low, high);
+        }
+        value = reading.value;
         return {};
-    },
-    "");
+    }
+};
 
 }  // namespace
 
 ParsedOptions parseOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CliOptions options;
     options.sim.pluginPath = VANDREL_PLUGIN_PATH;
-    std::uint32_t seed = 0;
+    std::string frameHz = std::to_string(options.sim.frameHz);
+    std::string seed;
+    std::string keeperSkill = "0.5";
+    std::string maxSeconds = "900";
+    std::string traceLimit = "4000";
 
     CLI::App app{
         "Runs the Vandrel drill in a simulated freeplay session: loads the plugin library through the host's loader, "
@@ -31,28 +54,23 @@ ParsedOptions parseOptions(int argc, const char* const* argv, std::ostream& out,
         "vandrel-sim"};
     app.get_formatter()->column_width(28);
 
-    app.add_option("--frame-hz", options.sim.frameHz, "Frames per simulated second, 20 to 1000")
-        ->check(CLI::Range(20, 1000).description(""))
+    app.add_option("--frame-hz", frameHz, "Frames per simulated second, 20 to 1000")
         ->type_name("HZ")
         ->capture_default_str();
     auto* seedOption = app.add_option("--seed", seed,
                                       "Calls srand(N) once before the plugin loads, and seeds the keeper bot; "
-                                      "without it nothing calls srand")
+                                      "without it nothing calls srand (0 to 4294967295)")
                            ->type_name("N");
-    app.add_option("--keeper-skill", options.sim.keeperSkill, "The keeper bot's skill, 0 (slow) to 1 (sharp)")
-        ->check(kFiniteNumber)
-        ->check(CLI::Range(0.0, 1.0).description(""))
+    app.add_option("--keeper-skill", keeperSkill, "The keeper bot's skill, 0 (slow) to 1 (sharp)")
         ->type_name("SKILL")
         ->capture_default_str();
     app.add_option("--exec", options.sim.exec,
                    "Console commands run before the drill, separated by ';'; \"beginVandrel\" is added unless they "
                    "contain it (e.g. \"vandrel_difficulty 800; enable_random_spawns 1; beginVandrel\")")
         ->type_name("\"CMD; CMD\"");
-    app.add_option("--max-seconds", options.sim.maxSeconds,
+    app.add_option("--max-seconds", maxSeconds,
                    "Simulated seconds the drill may take (up to 86400); a drill not completed by then ends with exit "
                    "code 1")
-        ->check(kFiniteNumber)
-        ->check(CLI::Range(0.001, 86400.0).description(""))
         ->type_name("S")
         ->capture_default_str();
     app.add_flag("--realtime", options.sim.realtime, "Paces the frames to the wall clock");
@@ -61,14 +79,17 @@ ParsedOptions parseOptions(int argc, const char* const* argv, std::ostream& out,
         ->type_name("DIR");
     app.add_option("--trace", options.tracePath, "Writes the trace of every call across the plugin boundary (JSON Lines)")
         ->type_name("FILE");
+    app.add_option("--trace-limit", traceLimit,
+                   "The most the trace may hold, in MB (1,000,000 bytes); a run that reaches it stops with exit code 1")
+        ->type_name("MB")
+        ->capture_default_str();
 #if defined(VANDREL_HAS_PICTURES)
     app.add_option("--settings-png", options.settingsPng, "Writes the plugin's settings page, as the host shows it, to this PNG")
         ->type_name("FILE");
     app.add_option("--hud-png", options.hudPng, "Writes the HUD as it stands at the end of the run to this PNG")
         ->type_name("FILE");
 #endif
-    app.add_option("--plugin", options.sim.pluginPath, "The plugin library to load")
-        ->check(CLI::ExistingFile.description(""))
+    app.add_option("--plugin", options.sim.pluginPath, "The plugin library to load (a path; a bare name is in the current folder)")
         ->type_name("FILE")
         ->capture_default_str();
 
@@ -79,9 +100,25 @@ ParsedOptions parseOptions(int argc, const char* const* argv, std::ostream& out,
             app.exit(e, out, err);
             return {std::nullopt, 0};
         }
-        err << "vandrel-sim: " << e.what() << "\nRun 'vandrel-sim --help' for the options.\n";
+        err << "vandrel-sim: " << host::escapeControls(e.what()) << "\nRun 'vandrel-sim --help' for the options.\n";
         return {std::nullopt, 2};
     }
-    if (*seedOption) options.sim.seed = seed;
+
+    double hz = 0.0, skill = 0.0, seconds = 0.0, seedValue = 0.0, limitMb = 0.0;
+    std::string problem = NumberOption{"--frame-hz", frameHz, 20, 1000, true}.read(hz);
+    if (problem.empty()) problem = NumberOption{"--keeper-skill", keeperSkill, 0.0, 1.0, false}.read(skill);
+    if (problem.empty()) problem = NumberOption{"--max-seconds", maxSeconds, 0.001, 86400.0, false}.read(seconds);
+    if (problem.empty()) problem = NumberOption{"--trace-limit", traceLimit, 0.001, 1e6, false}.read(limitMb);
+    if (problem.empty() && *seedOption) problem = NumberOption{"--seed", seed, 0, 4294967295.0, true}.read(seedValue);
+    if (problem.empty() && options.sim.pluginPath.empty()) problem = "--plugin: the path is empty";
+    if (!problem.empty()) {
+        err << "vandrel-sim: " << problem << "\nRun 'vandrel-sim --help' for the options.\n";
+        return {std::nullopt, 2};
+    }
+    options.sim.frameHz = static_cast<int>(hz);
+    options.sim.keeperSkill = skill;
+    options.sim.maxSeconds = seconds;
+    options.traceLimitBytes = static_cast<std::uint64_t>(limitMb * 1e6);
+    if (*seedOption) options.sim.seed = static_cast<std::uint32_t>(seedValue);
     return {options, 0};
 }

@@ -2,17 +2,20 @@
 
 // Every command-line option of vandrel-sim, parsed in one place.
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include "sim/simulation.h"
+#include "sim/trace_writer.h"
 
 struct CliOptions {
     sim::SimSettings sim;
     std::string outDir;     // empty: no summary.json or shot-map.svg
     std::string tracePath;  // empty: no trace
-    bool quiet = false;     // no live console or progress lines
+    std::uint64_t traceLimitBytes = sim::kDefaultTraceLimitBytes;
+    bool quiet = false;       // no live console or per-shot lines
     std::string settingsPng;  // empty: no picture of the settings page
     std::string hudPng;       // empty: no picture of the HUD at the end
 };

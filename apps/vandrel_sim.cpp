@@ -1,21 +1,33 @@
 // vandrel-sim: a freeplay session around the real plugin, from the command
-// line. Exit codes: 0 the drill completed; 1 it did not (time limit, load
-// failure, an output that could not be written); 2 a bad option or value;
-// 130 interrupted.
+// line. Exit codes (docs/vandrel-sim.md has the table):
+//   0    the drill completed and every output was written;
+//   1    it did not complete (--max-seconds, --trace-limit), the plugin did not
+//        load, or an output (a file, the standard output) could not be written;
+//   2    the command line is wrong: a bad option or value, outputs that name
+//        the same file or the plugin, a console command --exec was refused;
+//   128+n  stopped by signal n: 129 SIGHUP, 130 SIGINT, 141 SIGPIPE (the
+//        standard output closed), 143 SIGTERM; the outputs are still written.
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include <fmt/format.h>
-#include <fmt/ostream.h>
 
+#include "host/console_text.h"
 #include "host/host.h"
 #include "host/loader.h"
+#include "host/output_file.h"
+#include "output_paths.h"
+#include "report_printer.h"
 #include "sim/console_report.h"
 #include "sim/shot_map.h"
 #include "sim/simulation.h"
@@ -30,125 +42,226 @@
 
 namespace {
 
-std::atomic<bool> interrupted{false};
+// A closed standard output ends the run as SIGPIPE would, also where there
+// is no such signal (Windows) and only the write's EPIPE tells.
+#if defined(_WIN32)
+constexpr int kPipeSignal = 13;
+#else
+constexpr int kPipeSignal = SIGPIPE;
+#endif
 
-extern "C" void onInterrupt(int) { interrupted.store(true); }
+// Set by a signal, or by an output that can take no more; the run ends at
+// the next frame boundary.
+std::atomic<bool> stopRun{false};
+std::atomic<int> stopSignal{0};
 
-bool writeFile(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.flush();
-    if (file) return true;
-    fmt::print(stderr, "vandrel-sim: cannot write {}\n", path.string());
-    return false;
+extern "C" void onStopSignal(int signal) {
+    int none = 0;
+    stopSignal.compare_exchange_strong(none, signal);
+    stopRun.store(true);
+}
+
+const std::vector<int>& stopSignals() {
+    static const std::vector<int> signals{
+        SIGINT, SIGTERM,
+#if !defined(_WIN32)
+        SIGHUP, SIGPIPE,
+#endif
+    };
+    return signals;
+}
+
+void installSignalHandlers() {
+    for (int signal : stopSignals()) {
+#if defined(_WIN32)
+        std::signal(signal, onStopSignal);
+#else
+        struct sigaction action {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+#endif
+    }
+}
+
+std::string signalName(int signal) {
+    switch (signal) {
+        case SIGINT: return "SIGINT";
+        case SIGTERM: return "SIGTERM";
+        case kPipeSignal: return "SIGPIPE";
+#if !defined(_WIN32)
+        case SIGHUP: return "SIGHUP";
+#endif
+    }
+    return "signal " + std::to_string(signal);
+}
+
+// Never throws: with the standard error gone too there is no one to tell.
+void complain(const std::string& message) {
+    const std::string line = "vandrel-sim: " + message + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    installSignalHandlers();
     ParsedOptions parsed = parseOptions(argc, argv, std::cout, std::cerr);
     if (!parsed.options) return parsed.exitCode;
     const CliOptions& options = *parsed.options;
 
-    // Where the results go is checked before anything runs.
-    const std::filesystem::path outDir(options.outDir);
-    if (!options.outDir.empty()) {
-        std::error_code error;
-        std::filesystem::create_directories(outDir, error);
-        if (error || !std::filesystem::is_directory(outDir)) {
-            fmt::print(stderr, "vandrel-sim: --out: cannot make the folder '{}'{}\n", options.outDir,
-                       error ? ": " + error.message() : "");
-            return 2;
-        }
+    // Every output is checked before anything is written: none may name
+    // another, or the plugin.
+    const OutputPlan plan = planOutputs(options);
+    if (!plan.refusal.empty()) {
+        complain(plan.refusal);
+        return plan.refusalCode;
     }
 
     std::unique_ptr<sim::TraceWriter> trace;
     if (!options.tracePath.empty()) {
         try {
-            trace = std::make_unique<sim::TraceWriter>(options.tracePath);
+            trace = std::make_unique<sim::TraceWriter>(options.tracePath, options.traceLimitBytes, &stopRun);
         } catch (const std::exception& e) {
-            fmt::print(stderr, "vandrel-sim: --trace: {}\n", e.what());
-            return 2;
+            complain("--trace: " + host::escapeControls(e.what()));
+            return 1;
         }
     }
+
+    // Nothing printed about the drill can throw into the host, whose guard
+    // would count it as the plugin's fault and cut the shot log short.
+    ReportPrinter printer(stdout);
+    printer.onBrokenPipe([] { onStopSignal(kPipeSignal); });
     sim::SimEvents events;
     if (!options.quiet) {
-        events.consoleLine = [](double clockMs, const std::string& line) {
-            fmt::print("{}\n", sim::stampedLine(clockMs, host::kClockStartMs, line));
+        events.consoleLine = [&](double clockMs, const std::string& line) {
+            printer.line(sim::stampedLine(clockMs, host::kClockStartMs, host::escapeControls(line)));
         };
-        events.shotCounted = [](const sim::ShotRecord& shot) {
-            fmt::print("{}\n", sim::stampedLine(shot.countedAt, host::kClockStartMs, sim::progressLine(shot)));
+        events.shotCounted = [&](const sim::ShotRecord& shot) {
+            printer.line(sim::stampedLine(shot.countedAt, host::kClockStartMs, sim::progressLine(shot)));
         };
     }
-    bool picturesWritten = true;
 #if defined(VANDREL_HAS_PICTURES)
+    // Rendered with the plugin still loaded, written with the other outputs.
+    std::optional<host::ui::Image> hudImage, settingsImage;
+    std::string pictureError;
     if (!options.settingsPng.empty() || !options.hudPng.empty()) {
         events.beforeUnload = [&](host::Host& host, host::LoadedPlugin& plugin) {
             try {
-                if (!options.hudPng.empty()) host::ui::writeHudPng(host.canvas(), options.hudPng);
+                if (!options.hudPng.empty()) hudImage = host::ui::renderHud(host.canvas());
                 if (!options.settingsPng.empty()) {
                     auto* page = plugin.settingsWindow();
                     if (page == nullptr) throw std::runtime_error("the plugin has no settings page");
                     host::ui::SettingsScreen screen(host, *page);
-                    host::ui::writeSettingsPng(screen, options.settingsPng);
+                    settingsImage = host::ui::renderSettings(screen);
                 }
             } catch (const std::exception& e) {
-                fmt::print(stderr, "vandrel-sim: cannot write a picture: {}\n", e.what());
-                picturesWritten = false;
+                pictureError = e.what();
             }
         };
     }
 #endif
-    std::signal(SIGINT, onInterrupt);
 
     const auto wallStart = std::chrono::steady_clock::now();
     sim::RunResult result;
     try {
-        result = sim::runSimulation(options.sim, events, trace.get(), &interrupted);
+        result = sim::runSimulation(options.sim, events, trace.get(), &stopRun);
     } catch (const sim::ExecRefused& e) {
-        fmt::print(stderr, "vandrel-sim: {}\n", e.what());
+        // Refused before the drill: no output is touched.
+        complain(host::escapeControls(e.what()));
         return 2;
     } catch (const std::exception& e) {
-        fmt::print(stderr, "vandrel-sim: {}\n", e.what());
+        complain(host::escapeControls(e.what()));
         return 1;
     }
     const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
-    fmt::print("\n{}", sim::finalReport(result));
-    fmt::print("Simulated {:.1f} s in {} frames, {:.2f} s of wall time.\n", (result.endedAt - result.clockStart) / 1000.0,
-               result.frames, wallSeconds);
-    std::fflush(stdout);
-
-    bool written = picturesWritten;
-    if (!options.outDir.empty()) {
-        written = writeFile(outDir / "summary.json", sim::summaryJson(options.sim, result)) && written;
-        written = writeFile(outDir / "shot-map.svg", sim::shotMapSvg(result)) && written;
+    const int signal = stopSignal.load();
+    const bool traceLimited = trace && trace->limitReached();
+    if (result.end == sim::RunEnd::Interrupted) {
+        result.stoppedBy = signal != 0                  ? signalName(signal)
+                           : traceLimited               ? "trace limit"
+                           : trace && trace->failed()   ? "trace write failure"
+                                                        : "";
     }
-    if (trace && !trace->flush()) {
-        fmt::print(stderr, "vandrel-sim: cannot write the trace file '{}'\n", trace->path());
+
+    // The outputs, each put in place only when it is whole.
+    bool written = true;
+    auto write = [&](const std::string& target, const std::string& bytes) {
+        if (std::string error = host::writeWholeFile(target, bytes); !error.empty()) {
+            complain(host::escapeControls(error));
+            written = false;
+        }
+    };
+    // The trace first: a trace that failed for want of space gives its
+    // space back before the others are written.
+    if (trace && !trace->commit()) {
+        complain(fmt::format("cannot write the trace file '{}': {}", host::escapeControls(trace->path()),
+                             trace->error()));
         written = false;
     }
-    if (result.leftoverAtUnload > 0) {
-        fmt::print(stderr, "vandrel-sim: the plugin left {} hook(s) or drawable(s) registered at its unload\n",
-                   result.leftoverAtUnload);
+    if (!options.outDir.empty()) {
+        write(plan.summaryPath, sim::summaryJson(options.sim, result));
+        write(plan.shotMapPath, sim::shotMapSvg(result));
     }
-    if (result.callbackExceptions > 0) {
-        fmt::print(stderr, "vandrel-sim: {} plugin callback(s) threw; see the console lines\n", result.callbackExceptions);
+#if defined(VANDREL_HAS_PICTURES)
+    if (!pictureError.empty()) {
+        complain("cannot make a picture: " + host::escapeControls(pictureError));
+        written = false;
+    }
+    auto writePicture = [&](const std::optional<host::ui::Image>& image, const std::string& target) {
+        if (!image) return;
+        try {
+            host::ui::writePng(*image, target);
+        } catch (const std::exception& e) {
+            complain(host::escapeControls(e.what()));
+            written = false;
+        }
+    };
+    writePicture(hudImage, options.hudPng);
+    writePicture(settingsImage, options.settingsPng);
+#endif
+
+    // The closing report comes last, outside every plugin callback.
+    printer.text(std::string(options.quiet ? "" : "\n") + sim::finalReport(result));
+    printer.text(fmt::format("Simulated {:.1f} s in {} frames, {:.2f} s of wall time.\n",
+                             (result.endedAt - result.clockStart) / 1000.0, result.frames, wallSeconds));
+    printer.finish();
+    if (printer.failed() && !printer.brokenPipe()) {
+        complain("cannot write to the standard output: " + printer.error());
+        written = false;
     }
 
-    switch (result.end) {
-        case sim::RunEnd::Interrupted:
-            fmt::print(stderr, "vandrel-sim: interrupted after {:.1f} s of simulated time\n",
-                       (result.endedAt - result.clockStart) / 1000.0);
-            return 130;
-        case sim::RunEnd::TimedOut:
-            fmt::print(stderr,
-                       "vandrel-sim: the drill did not complete within --max-seconds {} of simulated time ({} of {} shots "
-                       "counted)\n",
-                       options.sim.maxSeconds, result.hud.attempts, sim::kShotsPerDrill);
-            return 1;
-        case sim::RunEnd::Completed:
-            break;
+    if (result.leftoverAtUnload > 0) {
+        complain(fmt::format("the plugin left {} hook(s) or drawable(s) registered at its unload", result.leftoverAtUnload));
+    }
+    if (result.callbackExceptions > 0) {
+        complain(fmt::format("{} plugin callback(s) threw; see the console lines", result.callbackExceptions));
+    }
+
+    const double simulatedSeconds = (result.endedAt - result.clockStart) / 1000.0;
+    const int lateSignal = stopSignal.load();
+    if (lateSignal != 0) {
+        complain(fmt::format("interrupted by {}{} after {:.1f} s of simulated time", signalName(lateSignal),
+                             lateSignal == signal ? "" : " while the outputs were written", simulatedSeconds));
+        return 128 + lateSignal;
+    }
+    if (traceLimited) {
+        complain(fmt::format("the trace reached its limit of {} bytes (--trace-limit {} MB) after {:.1f} s of simulated "
+                             "time; the run stopped there",
+                             trace->limitBytes(), trace->limitBytes() / 1e6, simulatedSeconds));
+        return 1;
+    }
+    if (result.end == sim::RunEnd::Interrupted) {
+        // A write to the trace failed; its message is above.
+        return 1;
+    }
+    if (result.end == sim::RunEnd::TimedOut) {
+        complain(fmt::format("the drill did not complete within --max-seconds {} of simulated time ({} of {} shots "
+                             "counted)",
+                             options.sim.maxSeconds, result.hud.attempts, sim::kShotsPerDrill));
+        return 1;
     }
     return written ? 0 : 1;
 }

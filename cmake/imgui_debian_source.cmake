@@ -15,28 +15,28 @@ execute_process(
   OUTPUT_VARIABLE _imgui_version
   RESULT_VARIABLE _imgui_query
   ERROR_QUIET)
-set(_imgui_spec imgui)
+set(_imgui_request imgui)
 if(_imgui_query EQUAL 0 AND NOT _imgui_version STREQUAL "")
-  set(_imgui_spec imgui=${_imgui_version})
+  set(_imgui_request imgui=${_imgui_version})
 endif()
 
 if(EXISTS ${_imgui_stamp})
   file(STRINGS ${_imgui_stamp} _imgui_stamp_lines)
-  list(GET _imgui_stamp_lines 0 _imgui_fetched_spec)
+  list(GET _imgui_stamp_lines 0 _imgui_fetched_request)
   list(GET _imgui_stamp_lines 1 VANDREL_IMGUI_SOURCE_DIR)
 endif()
-if(NOT _imgui_fetched_spec STREQUAL _imgui_spec OR NOT EXISTS ${VANDREL_IMGUI_SOURCE_DIR}/imgui.cpp)
-  message(STATUS "Fetching Debian source package ${_imgui_spec} for the Windows build")
+if(NOT _imgui_fetched_request STREQUAL _imgui_request OR NOT EXISTS ${VANDREL_IMGUI_SOURCE_DIR}/imgui.cpp)
+  message(STATUS "Fetching Debian source package ${_imgui_request} for the Windows build")
   execute_process(
-    COMMAND ${PROJECT_SOURCE_DIR}/scripts/fetch-debian-source ${_imgui_spec} ${_imgui_work}
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/fetch-debian-source ${_imgui_request} ${_imgui_work}
     OUTPUT_VARIABLE _imgui_fetch_output
     RESULT_VARIABLE _imgui_fetch_result)
   if(NOT _imgui_fetch_result EQUAL 0)
-    message(FATAL_ERROR "Could not fetch Debian's ${_imgui_spec} source package (see above)")
+    message(FATAL_ERROR "Could not fetch Debian's ${_imgui_request} source package (see above)")
   endif()
   string(STRIP "${_imgui_fetch_output}" _imgui_fetch_output)
   string(REGEX REPLACE ".*\n" "" VANDREL_IMGUI_SOURCE_DIR "${_imgui_fetch_output}")
-  file(WRITE ${_imgui_stamp} "${_imgui_spec}\n${VANDREL_IMGUI_SOURCE_DIR}\n")
+  file(WRITE ${_imgui_stamp} "${_imgui_request}\n${VANDREL_IMGUI_SOURCE_DIR}\n")
 endif()
 
 # Debian's own build also compiles misc/cpp (std::string input helpers); its

@@ -22,7 +22,10 @@ void VandrelEngine::stageBall(BallWrapper ball) {
 
 void VandrelEngine::checkGoal(BallWrapper ball) {
     const Vector location = ball.GetLocation();
-    const float r = ball.GetRadius();
+    checkGoal(ball, location, ball.GetRadius());
+}
+
+void VandrelEngine::checkGoal(BallWrapper& ball, const Vector& location, float r) {
     if (location.Y + r < kGoalLineY) {
         ball.DoExplode();
         phase = 1;

@@ -31,6 +31,9 @@ public:
     void lockInput(std::string eventName);
     void stageBall(BallWrapper ball);
     void checkGoal(BallWrapper ball);
+    // The goal test on a ball whose location and radius the caller has just
+    // read, so they are not read twice in one tick.
+    void checkGoal(BallWrapper& ball, const Vector& location, float radius);
     void drawHud(CanvasWrapper canvas);
 
     void onDifficultyChanged(std::string oldValue, CVarWrapper cvar);

@@ -1,6 +1,7 @@
 // The run's clock: one step of the shot cycle per frame.
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "clock.h"
@@ -15,14 +16,24 @@ inline constexpr double kResultHoldMs = 250.0;
 inline constexpr double kPauseAfterSaveMs = 500.0;
 inline constexpr float kPointsNumerator = 10.0f;
 
+// What the ball check read, for the goal test to use.
+struct BallReading {
+    Vector location;
+    float radius = 0.0f;
+};
+
 // A ball the cycle can work with: present, with a radius and a location that
 // are numbers. A host ball that is not is treated as absent for the tick.
-bool usableBall(BallWrapper& ball) {
-    if (!ball) return false;
+std::optional<BallReading> readUsableBall(BallWrapper& ball) {
+    if (!ball) return std::nullopt;
     const float radius = ball.GetRadius();
-    if (!std::isfinite(radius) || radius < 0.0f) return false;
-    return drill::isFinite(ball.GetLocation());
+    if (!std::isfinite(radius) || radius < 0.0f) return std::nullopt;
+    const Vector location = ball.GetLocation();
+    if (!drill::isFinite(location)) return std::nullopt;
+    return BallReading{location, radius};
 }
+
+bool usableBall(BallWrapper& ball) { return readUsableBall(ball).has_value(); }
 
 }  // namespace
 
@@ -66,17 +77,19 @@ void VandrelEngine::onTick() {
                 stageBall(ball);
             }
             break;
-        case 5:
-            if (!usableBall(ball)) break;
+        case 5: {
+            const auto reading = readUsableBall(ball);
+            if (!reading) break;
             holdCarInGoal = false;
             if (ballTouched) {
                 phase = 6;
                 resultHoldUntil = now + kResultHoldMs;
             }
-            checkGoal(ball);
+            checkGoal(ball, reading->location, reading->radius);
             break;
+        }
         case 6:
-            if (usableBall(ball)) checkGoal(ball);
+            if (const auto reading = readUsableBall(ball)) checkGoal(ball, reading->location, reading->radius);
             if (now > resultHoldUntil) {
                 nextMoveAt = now + kPauseAfterSaveMs;
                 phase = 1;

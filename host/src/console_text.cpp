@@ -1,6 +1,7 @@
 #include "host/console_text.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
@@ -58,15 +59,21 @@ DecimalReading readDecimal(std::string_view text) {
         fraction = digits();
     }
     if (whole + fraction == 0) return {};
-    long exponent = 0;
+    // 64 bits everywhere (long is 32 on Windows): the exponent is weighed
+    // against the count of digits, which can be as long as the text.
+    std::int64_t exponent = 0;
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
         const bool negativeExponent = i < n && text[i] == '-';
         if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
         const std::size_t exponentStart = i;
         if (digits() == 0) return {};
-        // Saturated: far beyond any double either way.
-        for (std::size_t k = exponentStart; k < i && exponent < 100000; ++k) exponent = exponent * 10 + (text[k] - '0');
+        // Saturated far beyond any text's length, so that many leading zeros
+        // cannot pull a huge exponent back into range.
+        constexpr std::int64_t kSaturated = 100'000'000'000'000'000;  // 1e17: times ten plus a digit still fits
+        for (std::size_t k = exponentStart; k < i && exponent < kSaturated; ++k) {
+            exponent = exponent * 10 + (text[k] - '0');
+        }
         if (negativeExponent) exponent = -exponent;
     }
     if (i != n) return {};
@@ -79,18 +86,18 @@ DecimalReading readDecimal(std::string_view text) {
 
     // from_chars calls both ends of the range out of range; the power of ten
     // of the leading digit tells a huge number from a tiny one.
-    long leadingPower = 0;
+    std::int64_t leadingPower = 0;
     bool nonZero = false;
     for (std::size_t k = 0; k < whole && !nonZero; ++k) {
         if (text[wholeStart + k] != '0') {
             nonZero = true;
-            leadingPower = static_cast<long>(whole - k - 1);
+            leadingPower = static_cast<std::int64_t>(whole - k - 1);
         }
     }
     for (std::size_t k = 0; k < fraction && !nonZero; ++k) {
         if (text[fractionStart + k] != '0') {
             nonZero = true;
-            leadingPower = -static_cast<long>(k + 1);
+            leadingPower = -static_cast<std::int64_t>(k + 1);
         }
     }
     if (nonZero && leadingPower + exponent > 0) return {Status::OutOfRange, 0.0};
@@ -114,10 +121,34 @@ int intValue(const std::string& text) {
     return static_cast<int>(v);
 }
 
+std::string escapeControls(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        }
+    }
+    return out;
+}
+
 std::string quoteForMessage(const std::string& text) {
     constexpr std::size_t kShown = 40;
-    if (text.size() <= kShown) return "\"" + text + "\"";
-    return "\"" + text.substr(0, kShown) + "...\" (" + std::to_string(text.size()) + " characters)";
+    if (text.size() <= kShown) return "\"" + escapeControls(text) + "\"";
+    return "\"" + escapeControls(std::string_view(text).substr(0, kShown)) + "...\" (" + std::to_string(text.size()) +
+           " characters)";
 }
 
 }  // namespace host

@@ -66,26 +66,28 @@ Cvar& Host::registerCvar(const std::string& name, const std::string& defaultValu
 
 std::vector<std::string> Host::cvarNames() const { return cvarOrder_; }
 
-Host::SetResult Host::setCvar(Cvar& cvar, const std::string& text) {
+Host::SetOutcome Host::setCvar(Cvar& cvar, const std::string& text) {
+    auto refuse = [&](std::string message) {
+        log(message);
+        return SetOutcome{SetResult::Rejected, std::move(message)};
+    };
     if (cvar.numeric) {
         DecimalReading number = readDecimal(text);
         if (number.status == DecimalReading::Status::Number && std::fabs(number.value) > FLT_MAX) {
             number.status = DecimalReading::Status::OutOfRange;
         }
         if (number.status == DecimalReading::Status::NotANumber) {
-            log(cvar.name + ": " + quoteForMessage(text) +
-                " is not a number (write it like 400, -1 or 0.5, with no blanks or commas); the value stays " +
-                quoteForMessage(cvar.value));
-            return SetResult::Rejected;
+            return refuse(cvar.name + ": " + quoteForMessage(text) +
+                          " is not a number (write it like 400, -1 or 0.5, with no blanks or commas); the value stays " +
+                          quoteForMessage(cvar.value));
         }
         if (number.status == DecimalReading::Status::OutOfRange) {
-            log(cvar.name + ": " + quoteForMessage(text) + " is out of range (-3.4e38 to 3.4e38); the value stays " +
-                quoteForMessage(cvar.value));
-            return SetResult::Rejected;
+            return refuse(cvar.name + ": " + quoteForMessage(text) +
+                          " is out of range (-3.4e38 to 3.4e38); the value stays " + quoteForMessage(cvar.value));
         }
-        if (parseDecimal(cvar.value) == number.value) return SetResult::Unchanged;
+        if (parseDecimal(cvar.value) == number.value) return {SetResult::Unchanged, {}};
     } else if (cvar.value == text) {
-        return SetResult::Unchanged;
+        return {SetResult::Unchanged, {}};
     }
     std::string old = cvar.value;
     cvar.value = text;
@@ -97,7 +99,7 @@ Host::SetResult Host::setCvar(Cvar& cvar, const std::string& text) {
             callback(old, CVarWrapper(addressOf(&cvar)));
         }
     });
-    return SetResult::Changed;
+    return {SetResult::Changed, {}};
 }
 
 bool Host::removeCvar(const std::string& name) {
@@ -140,9 +142,8 @@ std::vector<std::string> Host::execute(const std::string& line) {
             } else if (words.size() > 2) {
                 refuse(name + ": takes one value, got " + std::to_string(words.size() - 1) +
                        "; quote a value that has blanks");
-            } else if (setCvar(*cvar, words[1]) == SetResult::Rejected) {
-                // setCvar has just logged why.
-                refused.push_back(consoleLog_.back());
+            } else if (auto outcome = setCvar(*cvar, words[1]); outcome.result == SetResult::Rejected) {
+                refused.push_back(std::move(outcome.refusal));
             }
             continue;
         }

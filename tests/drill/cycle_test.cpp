@@ -76,7 +76,7 @@ TEST_F(ShotCycle, WithoutDisableControlsTheInputIsFreedWhenTheCarIsReady) {
 
 // Per reset: spawn row (random spawns only), fire delay; when the car is
 // ready: stage X, stage Z, zone, target X, target Z; per move: X, Z.
-TEST_F(ShotCycle, RandomDrawsFollowTheSpecifiedOrder) {
+TEST_F(ShotCycle, RandomDrawsComeInTheOrderSpawnDelayStageZoneTargetMove) {
     for (bool randomSpawns : {false, true}) {
         SCOPED_TRACE(randomSpawns ? "random spawns" : "fixed spawn");
         host.execute(randomSpawns ? "enable_random_spawns 1" : "enable_random_spawns 0");
@@ -496,6 +496,47 @@ TEST_F(ShotCycle, AHugeBallIsStagedPlannedAndFired) {
         at(engine->fireAt);
         tick();
         EXPECT_EQ(engine->phase, 5) << radius;
+        engine->endDrill();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+std::size_t ballReads(const std::vector<host::JournalEntry>& entries, const std::string& op) {
+    std::size_t n = 0;
+    for (const auto& entry : opsNamed(entries, op)) n += entry.obj == "ball" ? 1 : 0;
+    return n;
+}
+
+// The ball check of the flight and hold phases hands what it read to the goal
+// test: one read of the radius and one of the location per tick, and a ball
+// past the line is still found by that one reading.
+TEST_F(ShotCycle, FlightAndHoldTicksReadTheBallOnceAndStillFindTheGoal) {
+    for (int phase : {5, 6}) {
+        SCOPED_TRACE(phase == 5 ? "flight" : "hold");
+        engine->startDrill();
+        engine->phase = phase;
+        engine->shotResolved = false;
+        engine->resultHoldUntil = host.now() + 1000;
+        host.world().ballPresent = true;
+        host.world().ball.location = {0.0f, -3000.0f, 200.0f};
+        host.journal().clear();
+        tick();
+        EXPECT_EQ(ballReads(journal(), "BallWrapper::GetRadius"), 1u);
+        EXPECT_EQ(ballReads(journal(), "ActorWrapper::GetLocation"), 1u);
+        EXPECT_EQ(engine->phase, phase);
+
+        const int attempts = engine->attempts;
+        host.world().ball.location = {0.0f, -5120.0f - host.world().ball.radius - 0.5f, 200.0f};
+        host.journal().clear();
+        tick();
+        EXPECT_EQ(ballReads(journal(), "BallWrapper::GetRadius"), 1u);
+        EXPECT_EQ(ballReads(journal(), "ActorWrapper::GetLocation"), 1u);
+        EXPECT_EQ(opsNamed(journal(), "BallWrapper::DoExplode").size(), 1u);
+        EXPECT_EQ(engine->phase, 1);
+        EXPECT_EQ(engine->attempts, attempts + 1);
         engine->endDrill();
     }
 }

@@ -136,4 +136,20 @@ TEST(HostExecute, ReportsEachRefusedCommandAndRunsTheRest) {
     EXPECT_TRUE(host.execute("vandrel_difficulty; vandrel_difficulty 800").empty()) << "showing and unchanged values are no refusals";
 }
 
+// The refusal comes back from the setter itself, whatever the console's log
+// holds by then (a host may keep no log at all).
+TEST(HostExecute, TakesTheRefusalFromTheSetterNotFromTheLog) {
+    host::Host host;
+    host::Cvar& level = host.registerCvar("level", "400.0", "");
+    host.setConsoleEcho([&](const std::string&) { host.clearConsoleLog(); });
+    const auto outcome = host.setCvar(level, "1e999");
+    EXPECT_EQ(outcome.result, host::Host::SetResult::Rejected);
+    EXPECT_EQ(outcome.refusal, "level: \"1e999\" is out of range (-3.4e38 to 3.4e38); the value stays \"400.0\"");
+    EXPECT_EQ(host.setCvar(level, "5").refusal, "");
+    const auto refused = host.execute("level \"\x1b[2J\"");
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0], "level: \"\\x1B[2J\" is not a number (write it like 400, -1 or 0.5, with no blanks or commas); "
+                          "the value stays \"5\"");
+}
+
 }  // namespace

@@ -21,7 +21,7 @@ T readAt(const void* base, std::size_t offset) {
 
 using ExportedRecord = testing_support::PluginTest;
 
-TEST_F(ExportedRecord, HasTheSpecifiedLayoutInTheLoadedImage) {
+TEST_F(ExportedRecord, HoldsApiBuildNamesVersionAndEntryPointsAtTheirOffsets) {
     const void* record = plugin->symbol("exports");
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(readAt<std::int32_t>(record, 0), 95);

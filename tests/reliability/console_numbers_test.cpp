@@ -44,14 +44,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Reading{"upper_exponent_negative", "25E-2", Status::Number, 0.25},
                       Reading{"beyond_float_is_still_a_double", "1e40", Status::Number, 1e40},
                       Reading{"long_but_exact", "1." + std::string(9998, '0'), Status::Number, 1.0},
-                      Reading{"zero_with_huge_exponent", "0e999999", Status::Number, 0.0}));
+                      Reading{"zero_with_huge_exponent", "0e999999", Status::Number, 0.0},
+                      Reading{"many_leading_zeros_back_to_one", "0." + std::string(120000, '0') + "1e120001",
+                              Status::Number, 1.0}));
 
 INSTANTIATE_TEST_SUITE_P(
     TooSmallReadsAsZero, ReadDecimal,
     ::testing::Values(Reading{"tiny", "1e-400", Status::Number, 0.0},
                       Reading{"tiny_negative_keeps_its_sign", "-1e-400", Status::Number, -0.0},
                       Reading{"tiny_written_out", "0." + std::string(400, '0') + "1", Status::Number, 0.0},
-                      Reading{"exponent_beyond_any_int", "1e-99999999999999999999", Status::Number, 0.0}));
+                      Reading{"exponent_beyond_any_int", "1e-99999999999999999999", Status::Number, 0.0},
+                      Reading{"many_leading_zeros_exponent_short_of_them",
+                              "0." + std::string(120000, '0') + "1e119000", Status::Number, 0.0}));
 
 INSTANTIATE_TEST_SUITE_P(
     OutOfRange, ReadDecimal,
@@ -59,7 +63,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Reading{"huge_negative", "-1e400", Status::OutOfRange, 0.0},
                       Reading{"ten_thousand_digits", std::string(10000, '9'), Status::OutOfRange, 0.0},
                       Reading{"exponent_beyond_any_int", "1e99999999999999999999", Status::OutOfRange, 0.0},
-                      Reading{"small_mantissa_huge_exponent", "0.001e400", Status::OutOfRange, 0.0}));
+                      Reading{"small_mantissa_huge_exponent", "0.001e400", Status::OutOfRange, 0.0},
+                      // Leading zeros must not pull an exponent beyond any saturation back into range.
+                      Reading{"many_leading_zeros_huge_exponent", "0." + std::string(120000, '0') + "1e1000000",
+                              Status::OutOfRange, 0.0},
+                      Reading{"many_leading_zeros_exponent_past_them", "0." + std::string(120000, '0') + "1e120400",
+                              Status::OutOfRange, 0.0}));
 
 INSTANTIATE_TEST_SUITE_P(
     NotANumber, ReadDecimal,

@@ -4,6 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <iterator>
+
 #include "sim/sim_program.h"
 #include "sim/trace_file.h"
 
@@ -28,6 +31,8 @@ TEST_P(RefusedOptions, ExitWithCodeTwoAndSayWhy) {
     const ProgramResult run = runSim(args);
     EXPECT_EQ(run.exitCode, 2) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << "a control character reached the terminal";
+    EXPECT_EQ(run.out, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -48,34 +53,60 @@ INSTANTIATE_TEST_SUITE_P(
         BadOptions{"seed_text", {"--seed", "abc"}, "--seed"},
         BadOptions{"unknown_option", {"--no-such-option"}, "--no-such-option"},
         BadOptions{"stray_argument", {"stray"}, "stray"},
-        BadOptions{"missing_plugin", {"--plugin", "/nonexistent/Vandrel.so"}, "/nonexistent/Vandrel.so"},
-        BadOptions{"trace_in_missing_folder", {"--trace", "/nonexistent/trace.jsonl"}, "--trace"},
+        BadOptions{"frame_hz_hexadecimal", {"--frame-hz", "0x1e"}, "--frame-hz: \"0x1e\" is not a finite number"},
+        BadOptions{"frame_hz_fraction", {"--frame-hz", "30.5"}, "--frame-hz: \"30.5\" is not a whole number"},
+        BadOptions{"frame_hz_blank", {"--frame-hz", "120 "}, "--frame-hz: \"120 \" is not a finite number"},
+        BadOptions{"max_seconds_leading_blank", {"--max-seconds", " 12"}, "--max-seconds: \" 12\" is not a finite number"},
+        BadOptions{"max_seconds_comma", {"--max-seconds", "1,5"}, "--max-seconds: \"1,5\" is not a finite number"},
+        BadOptions{"skill_hexadecimal", {"--keeper-skill", "0x0.8p0"}, "--keeper-skill: \"0x0.8p0\" is not a finite number"},
+        BadOptions{"seed_empty", {"--seed", ""}, "--seed: \"\" is not a finite number"},
+        BadOptions{"seed_fraction", {"--seed", "1.5"}, "--seed: \"1.5\" is not a whole number"},
+        BadOptions{"seed_plus_blank", {"--seed", "+ 3"}, "--seed: \"+ 3\" is not a finite number"},
+        BadOptions{"trace_limit_zero", {"--trace-limit", "0"}, "--trace-limit: \"0\" is out of range"},
+        BadOptions{"trace_limit_text", {"--trace-limit", "lots"}, "--trace-limit: \"lots\" is not a finite number"},
+        BadOptions{"option_value_with_escape", {"--frame-hz", "\x1b[2J"}, "--frame-hz: \"\\x1B[2J\" is not a finite number"},
+        BadOptions{"empty_plugin_path", {"--plugin", ""}, "--plugin: the path is empty"},
         BadOptions{"unknown_command", {"--exec", "vandrel_speed 3"}, "Unknown command: \"vandrel_speed\""},
         BadOptions{"bad_variable_value", {"--exec", "vandrel_difficulty hard"}, "\"hard\" is not a number"},
         BadOptions{"two_values", {"--exec", "disableControls 0 1"}, "takes one value"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Program, ARefusedCommandStopsTheRunBeforeTheDrillStarts) {
+// A refused command stops the run before the drill, and a refused run
+// touches no output: the trace of an earlier run stays as it was.
+TEST(Program, ARefusedCommandStopsTheRunBeforeTheDrillAndLeavesTheOutputsAlone) {
     const std::string dir = freshDir("refused");
-    const ProgramResult run = runSim({"--quiet", "--exec", "vandrel_difficulty 800; bogus", "--trace", dir + "/trace.jsonl"});
+    writeFile(dir + "/trace.jsonl", "an earlier trace\n");
+    const ProgramResult run = runSim({"--quiet", "--exec", "vandrel_difficulty 800; bogus", "--trace", dir + "/trace.jsonl",
+                                      "--out", dir + "/out"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err, "vandrel-sim: --exec: Unknown command: \"bogus\"\n");
-    const std::vector<TraceLine> lines = readTrace(dir + "/trace.jsonl");
-    ASSERT_FALSE(lines.empty());
-    // The session still comes first, with the variables as they were at the end.
-    EXPECT_EQ(lines[0].json()["session"]["cvars"]["vandrel_difficulty"], "800");
-    std::vector<std::string> fires;
-    for (const auto& line : lines) {
-        if (line.kind == TraceLine::Kind::Fire) fires.push_back(line.name);
-    }
-    EXPECT_EQ(fires, (std::vector<std::string>{"load", "cvar_changed", "unload"}));
+    EXPECT_EQ(readFile(dir + "/trace.jsonl"), "an earlier trace\n");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/out/summary.json"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2) << "a temporary file was left behind";
+}
+
+// What the console says about a value is shown with its control characters
+// escaped: nothing drives the terminal, and each message is one line.
+TEST(Program, ConsoleMessagesShowControlCharactersEscaped) {
+    const ProgramResult escape = runSim({"--quiet", "--exec", "\x1b[2J\x1b[H"});
+    EXPECT_EQ(escape.exitCode, 2);
+    EXPECT_EQ(escape.err, "vandrel-sim: --exec: Unknown command: \"\\x1B[2J\\x1B[H\"\n");
+
+    const ProgramResult newline = runSim({"--exec", "vandrel_difficulty \"1\n2\""});
+    EXPECT_EQ(newline.exitCode, 2);
+    EXPECT_EQ(newline.err,
+              "vandrel-sim: --exec: vandrel_difficulty: \"1\\n2\" is not a number (write it like 400, -1 or 0.5, with no "
+              "blanks or commas); the value stays \"400.0\"\n");
+    // The console's own line, echoed on the standard output, is one line too.
+    EXPECT_NE(newline.out.find("] vandrel_difficulty: \"1\\n2\" is not a number"), std::string::npos) << newline.out;
+    EXPECT_EQ(newline.out.find("\"1\n"), std::string::npos) << newline.out;
 }
 
 TEST(Program, HelpListsTheOptionsAndExitsZero) {
     const ProgramResult run = runSim({"--help"});
     EXPECT_EQ(run.exitCode, 0);
     for (const char* option : {"--frame-hz", "--seed", "--keeper-skill", "--exec", "--max-seconds", "--realtime",
-                               "--quiet", "--out", "--trace"}) {
+                               "--quiet", "--out", "--trace", "--trace-limit", "--settings-png", "--hud-png", "--plugin"}) {
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     }
 }

@@ -2,7 +2,11 @@
 
 // Runs the built vandrel-sim program and reads what it leaves behind.
 
+#include <csignal>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sim_testing {
@@ -13,12 +17,26 @@ struct ProgramResult {
     std::string err;
 };
 
-// Runs vandrel-sim with `args` (no shell involved).
-ProgramResult runSim(const std::vector<std::string>& args);
+// How the program is started, beyond its arguments.
+struct RunSetup {
+    std::string workingDir;                // empty: the test's own
+    std::string stdoutPath;                // empty: captured into ProgramResult::out
+    bool stdoutClosedPipe = false;         // a pipe whose reader has already gone
+    std::optional<std::uint64_t> fileSizeLimit;  // RLIMIT_FSIZE (SIGXFSZ ignored): writes past it fail
+    std::vector<std::pair<std::string, std::string>> environment;  // added to the test's own
+    // Sent once the captured standard output holds `signalWhenOut`.
+    int signal = 0;
+    std::string signalWhenOut;
+};
+
+// Runs vandrel-sim with `args` (no shell involved). A run that takes more
+// than two minutes is killed and fails the test.
+ProgramResult runSim(const std::vector<std::string>& args, const RunSetup& setup = {});
 
 // An empty folder of its own under the test's temporary folder.
 std::string freshDir(const std::string& name);
 
 std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
 
 }  // namespace sim_testing

@@ -33,7 +33,12 @@ std::optional<double> parseDecimal(const std::string& text);
 double numericValue(const std::string& text);
 int intValue(const std::string& text);
 
-// A value quoted for a console message, cut short when long.
+// Control characters of `text` written as escapes (\n, \t, \r, \xHH), so a
+// message shows on one line and nothing in it drives the terminal.
+std::string escapeControls(std::string_view text);
+
+// A value quoted for a console message, cut short when long, its control
+// characters escaped.
 std::string quoteForMessage(const std::string& text);
 
 }  // namespace host

@@ -71,11 +71,15 @@ public:
     Cvar* findCvar(const std::string& name);
     Cvar& registerCvar(const std::string& name, const std::string& defaultValue, const std::string& description);
     enum class SetResult { Changed, Unchanged, Rejected };
+    struct SetOutcome {
+        SetResult result = SetResult::Unchanged;
+        std::string refusal;  // the console's message, when Rejected
+    };
     // Sets a variable from text. A numeric variable (one whose default is a
     // number) takes a decimal number within the range of a float and refuses
-    // anything else with a console message.
+    // anything else with a console message, which it also returns.
     // Value-changed callbacks run only on a real change.
-    SetResult setCvar(Cvar& cvar, const std::string& text);
+    SetOutcome setCvar(Cvar& cvar, const std::string& text);
     // Forgets a variable and its callbacks, as if it had never been registered;
     // tests use it to stage a missing variable. No handle to it may be held.
     bool removeCvar(const std::string& name);

@@ -87,6 +87,7 @@ std::string summaryJson(const SimSettings& settings, const RunResult& result) {
     summary["totals"] = std::move(totals);
     summary["hud"] = result.hud.texts;
     summary["end"] = endName(result.end);
+    if (result.end == RunEnd::Interrupted) summary["stopped_by"] = result.stoppedBy.empty() ? Json(nullptr) : Json(result.stoppedBy);
     summary["completed_t"] = orNull(result.hud.completedAt);
     summary["simulated_seconds"] = (result.endedAt - result.clockStart) / 1000.0;
     return summary.dump(2) + "\n";

@@ -1,21 +1,19 @@
 #include "sim/trace_writer.h"
 
-#include <cerrno>
-#include <cstring>
-#include <stdexcept>
-
 namespace sim {
 
-TraceWriter::TraceWriter(const std::string& path) : path_(path), out_(path, std::ios::binary | std::ios::trunc) {
-    if (!out_) throw std::runtime_error("cannot write the trace file '" + path + "': " + std::strerror(errno));
-}
+TraceWriter::TraceWriter(const std::string& path, std::uint64_t limitBytes, std::atomic<bool>* stop)
+    : out_(path), limit_(limitBytes), stop_(stop) {}
 
-TraceWriter::~TraceWriter() {
-    if (!sessionWritten_) {
-        // The run ended before its drill started: the lines still go out.
-        for (auto& text : held_) out_ << text << '\n';
+void TraceWriter::put(std::string text) {
+    if (limitReached_ || out_.failed()) return;
+    text += '\n';
+    if (out_.written() + text.size() > limit_) {
+        limitReached_ = true;
+    } else if (out_.write(text)) {
+        return;
     }
-    out_.flush();
+    if (stop_) stop_->store(true);
 }
 
 void TraceWriter::line(std::string text) {
@@ -23,7 +21,7 @@ void TraceWriter::line(std::string text) {
         held_.push_back(std::move(text));
         return;
     }
-    out_ << text << '\n';
+    put(std::move(text));
 }
 
 void TraceWriter::journal(const host::JournalEntry& entry) { line(host::traceLine(entry)); }
@@ -34,15 +32,19 @@ void TraceWriter::sim(double t, const std::string& kind, const host::TraceFields
 
 void TraceWriter::session(const host::TraceSession& session) {
     if (sessionWritten_) return;
-    out_ << host::sessionLine(session) << '\n';
-    for (auto& text : held_) out_ << text << '\n';
+    put(host::sessionLine(session));
+    for (auto& text : held_) put(std::move(text));
     held_.clear();
     sessionWritten_ = true;
 }
 
-bool TraceWriter::flush() {
-    out_.flush();
-    return static_cast<bool>(out_);
+bool TraceWriter::commit() {
+    // The run ended before its drill started: the lines still go out.
+    if (!sessionWritten_) {
+        for (auto& text : held_) put(std::move(text));
+        held_.clear();
+    }
+    return out_.commit();
 }
 
 }  // namespace sim

@@ -1,7 +1,9 @@
 #include <stdexcept>
+#include <string>
 
 #include <stb_image_write.h>
 
+#include "host/output_file.h"
 #include "host/ui/pictures.h"
 
 namespace host::ui {
@@ -17,9 +19,16 @@ void writePng(const Image& image, const std::string& path) {
         image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
         throw std::invalid_argument("cannot write '" + path + "': not a complete picture");
     }
-    if (stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) == 0) {
-        throw std::runtime_error("cannot write PNG file '" + path + "'");
+    // Encoded whole in memory first: the file is written, and put in place,
+    // only once the picture is complete.
+    std::string png;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    if (stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.rgba.data(), image.width * 4) == 0) {
+        throw std::runtime_error("cannot encode the PNG file '" + path + "'");
     }
+    if (std::string error = writeWholeFile(path, png); !error.empty()) throw std::runtime_error(error);
 }
 
 }  // namespace host::ui

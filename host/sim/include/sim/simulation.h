@@ -56,6 +56,7 @@ struct RunResult {
     HudReading hud;
     int leftoverAtUnload = 0;   // hooks and drawables the plugin left behind
     int callbackExceptions = 0;  // plugin callbacks that threw
+    std::string stoppedBy;       // what interrupted the run ("SIGTERM", "trace limit", ...), when it was
 };
 
 // The console refused commands of --exec (each message as the console gave it).

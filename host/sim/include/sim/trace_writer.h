@@ -4,21 +4,35 @@
 // comes first, but it records the console variables in force when the drill
 // starts, so whatever happens before that (the load, the --exec commands) is
 // held back until the session is known and then written after it.
+//
+// The lines go to a temporary file beside the target, which commit() puts in
+// place; a trace that is never committed leaves the target as it was. The
+// trace has a size limit: the line that would pass it is not written, so the
+// file always ends on a whole line, and from then on nothing more is.
 
-#include <fstream>
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "host/journal.h"
+#include "host/output_file.h"
 #include "host/trace_format.h"
 
 namespace sim {
 
+// A drill writes about 57 MB at 120 frames a second and 485 MB at 1000
+// (1.9 MB a simulated second): this holds the default 900 simulated seconds
+// at 1000 Hz, and stops a run meant to go on for hours before the disk fills.
+inline constexpr std::uint64_t kDefaultTraceLimitBytes = 4'000'000'000;  // 4000 MB
+
 class TraceWriter {
 public:
-    // Opens (truncates) the file; throws std::runtime_error when it cannot.
-    explicit TraceWriter(const std::string& path);
-    ~TraceWriter();
+    // Opens the temporary file; throws std::runtime_error when it cannot.
+    // `stop` (may be null) is set when the trace can take no more lines
+    // (its limit reached, or a write failed), so the run can end there.
+    explicit TraceWriter(const std::string& path, std::uint64_t limitBytes = kDefaultTraceLimitBytes,
+                         std::atomic<bool>* stop = nullptr);
     TraceWriter(const TraceWriter&) = delete;
     TraceWriter& operator=(const TraceWriter&) = delete;
 
@@ -27,16 +41,24 @@ public:
     void session(const host::TraceSession& session);
     bool hasSession() const { return sessionWritten_; }
 
-    // Flushes what has been written; false when any write failed.
-    bool flush();
-    const std::string& path() const { return path_; }
+    // Puts the trace in place; false when any write failed (the target then
+    // keeps what it had). A trace cut at its limit is still committed.
+    bool commit();
+    bool failed() const { return out_.failed(); }
+    const std::string& error() const { return out_.error(); }
+    bool limitReached() const { return limitReached_; }
+    std::uint64_t limitBytes() const { return limit_; }
+    const std::string& path() const { return out_.target(); }
 
 private:
     void line(std::string text);
+    void put(std::string text);
 
-    std::string path_;
-    std::ofstream out_;
+    host::OutputFile out_;
+    std::uint64_t limit_;
+    std::atomic<bool>* stop_;
     bool sessionWritten_ = false;
+    bool limitReached_ = false;
     std::vector<std::string> held_;
 };
 
