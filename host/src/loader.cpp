@@ -1,8 +1,6 @@
 #include "host/loader.h"
 
 #include <cstdint>
-#include <filesystem>
-#include <system_error>
 
 #if defined(_WIN32)
 #  include <windows.h>
@@ -27,9 +25,10 @@ namespace {
 // folder, never one found on the library search path.
 std::string asPath(const std::string& path) {
 #if defined(_WIN32)
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return error ? path : absolute.string();
+    // Not std::filesystem: the MSVC-ABI build's runtime has none.
+    char absolute[MAX_PATH];
+    const DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, absolute, nullptr);
+    return length == 0 || length >= MAX_PATH ? path : std::string(absolute, length);
 #else
     return path.find('/') == std::string::npos ? "./" + path : path;
 #endif
