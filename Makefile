@@ -8,6 +8,7 @@ FUZZ_SECONDS ?= 600
 VANDREL_MSVC_STL_DIR ?= $(abspath $(CURDIR)/../shared/msvc-stl)
 MSVC_STL_FOUND := $(wildcard $(VANDREL_MSVC_STL_DIR)/.)
 MSVC_SKIP_LINE := test-windows: SKIPPED the MSVC-ABI Windows build (build/windows-clang-cl, the Vandrel.dll players install) and its PE and Wine tests: no microsoft/STL at $(VANDREL_MSVC_STL_DIR); to enable, pass VANDREL_MSVC_STL_DIR=<checkout of microsoft/STL at commit cf1313c39169dc376761eddee23c5e408e01aaa9> to make (or -DVANDREL_MSVC_STL_DIR=... to cmake --preset windows-clang-cl)
+FUZZ_JOBS ?= 1
 
 .PHONY: all deps build build-asan build-windows build-windows-mingw build-windows-msvc build-fuzz run test test-windows fuzz bench profile-frames clean
 
@@ -59,13 +60,14 @@ test: build build-asan test-windows build-fuzz
 	@ctest --preset asan
 	@ctest --preset fuzz
 
-# Fuzzes the plugin through the host's events for FUZZ_SECONDS, starting from
-# the committed corpus. New inputs go to out/fuzz/corpus, crashes to
-# out/fuzz/artifacts (docs/RELIABILITY.md says what to do with one).
+# Fuzzes the plugin through the host's events for FUZZ_SECONDS on FUZZ_JOBS
+# cores, starting from the committed corpus, with a progress line every 10 s
+# and a closing summary. New inputs go to out/fuzz/corpus; crashes and each
+# job's log to out/fuzz/artifacts (docs/RELIABILITY.md says what to do with a
+# crash).
 fuzz: build-fuzz
-	@mkdir -p out/fuzz/corpus out/fuzz/artifacts
-	@./build/fuzz/fuzz/vandrel-fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=20 -print_final_stats=1 \
-	  -artifact_prefix=out/fuzz/artifacts/ out/fuzz/corpus fuzz/corpus
+	@python3 fuzz/run_fuzz.py --fuzzer build/fuzz/fuzz/vandrel-fuzz --seconds $(FUZZ_SECONDS) --jobs $(FUZZ_JOBS) \
+	  --corpus out/fuzz/corpus --seeds fuzz/corpus --artifacts out/fuzz/artifacts
 
 # The PE files checked, and the DLLs loaded and run under Wine, in both
 # Windows trees (which share one Wine prefix, build/wine-prefix).

@@ -11,26 +11,42 @@ VandrelEngine::VandrelEngine(std::shared_ptr<CVarManagerWrapper> cvarManager, st
     registerCvars(std::move(cvarManager));
 }
 
+VandrelEngine::~VandrelEngine() {
+    if (hooksInstalled_) removeHooks();
+}
+
 void VandrelEngine::registerCvars(std::shared_ptr<CVarManagerWrapper> cvarManager) {
+    // The host keeps these callbacks as long as the variables exist, which is
+    // longer than this engine when the plugin is created again in a loaded
+    // library: each checks that its engine is still there.
+    const LifeToken::Watch watch = life_.watch();
+
     CVarWrapper controls = cvarManager->registerCvar(
         "disableControls", "1", "Set to 1 to disable car controls prior to the shot", true, false, 0, false, 0, true);
-    controls.addOnValueChanged([this](std::string, CVarWrapper cvar) { disableControls = cvar.getBoolValue(); });
+    controls.addOnValueChanged([this, watch](std::string, CVarWrapper cvar) {
+        if (alive(watch)) disableControls = cvar.getBoolValue();
+    });
 
     CVarWrapper movement = cvarManager->registerCvar(
         "preShotMovement", "1", "Set to 1 to turn on pre shot movement", true, false, 0, false, 0, true);
-    movement.addOnValueChanged([this](std::string, CVarWrapper cvar) { preShotMovement = cvar.getBoolValue(); });
+    movement.addOnValueChanged([this, watch](std::string, CVarWrapper cvar) {
+        if (alive(watch)) preShotMovement = cvar.getBoolValue();
+    });
 
     CVarWrapper difficulty = cvarManager->registerCvar(
         "vandrel_difficulty", "400.0",
         "Higher numbers make the drill harder by increasing the average speed of the shots", true, false, 0, false,
         0, true);
-    difficulty.addOnValueChanged(
-        [this](std::string oldValue, CVarWrapper cvar) { onDifficultyChanged(std::move(oldValue), cvar); });
+    difficulty.addOnValueChanged([this, watch](std::string oldValue, CVarWrapper cvar) {
+        if (alive(watch)) onDifficultyChanged(std::move(oldValue), cvar);
+    });
 
     CVarWrapper spawns = cvarManager->registerCvar(
         "enable_random_spawns", "0", "Set to 1 to enable multiple different spawn locations for the car", true, false,
         0, false, 0, true);
-    spawns.addOnValueChanged([this](std::string, CVarWrapper cvar) { randomSpawns = cvar.getBoolValue(); });
+    spawns.addOnValueChanged([this, watch](std::string, CVarWrapper cvar) {
+        if (alive(watch)) randomSpawns = cvar.getBoolValue();
+    });
 }
 
 void VandrelEngine::onDifficultyChanged(std::string, CVarWrapper cvar) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "life_token.h"
 #include "shot_zone.h"
 #include "trovekmod/wrappers.h"
 
@@ -20,6 +21,11 @@ inline constexpr int kShotsPerRun = 50;
 class VandrelEngine {
 public:
     VandrelEngine(std::shared_ptr<CVarManagerWrapper> cvarManager, std::shared_ptr<GameWrapper> game);
+    // Removes any hooks and drawable still installed: a host that drops the
+    // plugin without unloading it must not be left calling into a freed engine.
+    ~VandrelEngine();
+    VandrelEngine(const VandrelEngine&) = delete;
+    VandrelEngine& operator=(const VandrelEngine&) = delete;
 
     void startDrill();
     void endDrill();
@@ -76,4 +82,7 @@ private:
     void fireShot(ServerWrapper& server, BallWrapper& ball);
 
     bool hooksInstalled_ = false;
+    // Watched by the value-changed callbacks, which the host keeps for as long
+    // as the variables exist: past this engine's life.
+    LifeToken life_;
 };

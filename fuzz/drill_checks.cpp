@@ -1,5 +1,6 @@
 #include "drill_checks.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -8,12 +9,17 @@
 #include <string_view>
 #include <vector>
 
+#include "host/objects.h"
+#include "host_events.h"
+
 namespace fuzzing {
 
 namespace {
 
 constexpr std::string_view kStartLine = "******Starting vandrel*******";
 constexpr std::string_view kSpeedPrefix = "SPEED == ";
+constexpr std::string_view kDifficultyPrefix = "Difficulty: ";
+constexpr int kDifficulty = 2;  // index of "vandrel_difficulty" in kCvarNames
 constexpr int kShotsPerRun = 50;
 constexpr int kSpeedCap = 1999;
 constexpr LinearColor kHudColor{255.0f, 255.0f, 0.0f, 255.0f};
@@ -42,7 +48,21 @@ bool sameInput(const ControllerInput& a, const ControllerInput& b) {
            a.ActivateBoost == b.ActivateBoost && a.HoldingBoost == b.HoldingBoost && a.Jumped == b.Jumped;
 }
 
+// The engine's factor for a difficulty value, in the engine's own precision.
+float difficultyFactorFor(float value) {
+    const float remaining = 1000.0f - value;
+    return static_cast<float>(static_cast<double>(remaining) / 1000.0);
+}
+
 }  // namespace
+
+// Watches one of the plugin's variables from the host's side: a value-changed
+// callback of the fuzzer's own, beside the plugin's.
+struct CvarObserver {
+    DrillChecks* checks;
+    int variable;
+    void operator()(std::string, CVarWrapper cvar) const { checks->onVariableChanged(variable, cvar); }
+};
 
 DrillChecks::DrillChecks(host::Host& host, bool verbose) : host_(host) {
     host_.setConsoleEcho([this, verbose](const std::string& line) {
@@ -55,8 +75,25 @@ DrillChecks::DrillChecks(host::Host& host, bool verbose) : host_(host) {
 }
 
 void DrillChecks::fail(const std::string& what) const {
-    std::fprintf(stderr, "\n*** drill invariant broken after %s:\n*** %s\n", context_.c_str(), what.c_str());
+    const std::string after =
+        event_ != nullptr ? "event " + std::to_string(eventNumber_) + " (" + describe(*event_) + ")" : context_;
+    std::fprintf(stderr, "\n*** drill invariant broken after %s:\n*** %s\n", after.c_str(), what.c_str());
     std::abort();
+}
+
+void DrillChecks::beginInput() {
+    context_.clear();
+    event_ = nullptr;
+    objectLive_ = false;
+    objectNumber_ = 0;
+    expected_ = {};
+    difficultyChanges_ = 0;
+    difficultyLines_ = 0;
+    startLinesInEvent_ = 0;
+    queuedBy_.clear();
+    mouseDown_ = false;
+    pressedOn_ = SettingsFrame::Nowhere;
+    startOfRun();
 }
 
 void DrillChecks::startOfRun() {
@@ -68,10 +105,54 @@ void DrillChecks::startOfRun() {
     expectedScore_ = 0;
 }
 
-void DrillChecks::pluginLoaded() { startOfRun(); }
+void DrillChecks::objectCreated(std::uint64_t number) {
+    objectLive_ = true;
+    objectNumber_ = number;
+    expected_ = {};
+    startOfRun();
+    watchVariables();
+}
+
+void DrillChecks::objectReleased() { objectLive_ = false; }
+
+void DrillChecks::watchVariables() {
+    // Once per variable: the variables and their callbacks outlive a plugin
+    // object that is released in the loaded library.
+    for (int variable = 0; variable < 4; ++variable) {
+        host::Cvar* cvar = host_.findCvar(kCvarNames[variable]);
+        if (cvar == nullptr) fail(std::string("the plugin registered no variable ") + kCvarNames[variable]);
+        const bool watched = std::any_of(cvar->callbacks.begin(), cvar->callbacks.end(),
+                                         [](const host::ValueChangedCallback& c) { return c.target<CvarObserver>(); });
+        if (!watched) cvar->callbacks.push_back(CvarObserver{this, variable});
+    }
+}
+
+void DrillChecks::onVariableChanged(int variable, CVarWrapper cvar) {
+    switch (variable) {
+        case 0: expected_.disableControls = cvar.getBoolValue(); break;
+        case 1: expected_.preShotMovement = cvar.getBoolValue(); break;
+        case kDifficulty:
+            expected_.difficultyFactor = difficultyFactorFor(cvar.getFloatValue());
+            if (objectLive_) ++difficultyChanges_;
+            break;
+        default: expected_.randomSpawns = cvar.getBoolValue(); break;
+    }
+}
+
+void DrillChecks::libraryUnloaded(int leftover) {
+    objectLive_ = false;
+    if (leftover != 0) fail(std::to_string(leftover) + " hooks or drawables left in the host's tables at unload");
+    if (host_.hookCount() != 0 || host_.drawableCount() != 0 || host_.queuedCount() != 0) {
+        fail("the host still holds plugin callbacks after unload");
+    }
+    // The unload dropped whatever was queued, unrun.
+    queuedBy_.clear();
+}
 
 void DrillChecks::onConsoleLine(const std::string& line) {
     if (line == kStartLine) {
+        if (!objectLive_) fail("a run started with no plugin object");
+        ++startLinesInEvent_;
         startOfRun();
     } else if (line.starts_with(kSpeedPrefix)) {
         int speed = -1;
@@ -81,6 +162,8 @@ void DrillChecks::onConsoleLine(const std::string& line) {
         if (error != std::errc{} || end != last) fail("speed line with no whole number: " + line);
         if (speed < 0 || speed > kSpeedCap) fail("planned speed outside 0.." + std::to_string(kSpeedCap) + ": " + line);
         plannedSpeed_ = speed;
+    } else if (line.starts_with(kDifficultyPrefix)) {
+        ++difficultyLines_;
     }
 }
 
@@ -97,59 +180,100 @@ Vector DrillChecks::onShotFired(Vector start, Vector target, float speed) {
     return {dx / length * speed, dy / length * speed, dz / length * speed};
 }
 
+std::string DrillChecks::counts(const VandrelEngine& e) const {
+    return "phase " + std::to_string(e.phase) + ", running " + (e.running ? "yes" : "no") + ", attempts " +
+           std::to_string(e.attempts) + ", saves " + std::to_string(e.saves) + ", goals " +
+           std::to_string(e.goalsConceded) + ", score " + std::to_string(e.score);
+}
+
+void DrillChecks::checkExecuteQueue() {
+    const std::size_t queued = static_cast<std::size_t>(host_.queuedCount());
+    if (queued > queuedBy_.size()) fail(std::to_string(queued) + " Execute items queued where the page queued " +
+                                        std::to_string(queuedBy_.size()));
+    if (queued == queuedBy_.size()) return;
+    // The queue ran: each item of the live object started one run, an item of
+    // an object that is gone nothing.
+    if (queued != 0) fail("the Execute queue ran only in part");
+    const auto live = std::count(queuedBy_.begin(), queuedBy_.end(), objectLive_ ? objectNumber_ : 0);
+    if (startLinesInEvent_ != live) {
+        fail("the Execute queue ran " + std::to_string(queuedBy_.size()) + " items, " + std::to_string(live) +
+             " of the live plugin object, and " + std::to_string(startLinesInEvent_) + " runs started");
+    }
+    queuedBy_.clear();
+}
+
 void DrillChecks::afterEvent(const VandrelEngine* engine) {
     if (host_.exceptionsCaught() != 0) {
         fail("an exception crossed the plugin boundary: " +
              (host_.consoleLog().empty() ? std::string("?") : host_.consoleLog().back()));
     }
+    if (difficultyLines_ != difficultyChanges_) {
+        fail(std::to_string(difficultyChanges_) + " changes of vandrel_difficulty with a plugin object logged " +
+             std::to_string(difficultyLines_) + " \"Difficulty: \" lines");
+    }
+    checkExecuteQueue();
+    startLinesInEvent_ = 0;
 
     // The three hooks and the drawable come and go together, never doubled.
-    const int tick = host_.hookCount(host::kTickHook);
-    const int hit = host_.hookCount(host::kBallHitHook);
-    const int input = host_.hookCount(host::kInputHook);
+    const int tick = host_.hookCount(tickHook_);
+    const int hit = host_.hookCount(ballHitHook_);
+    const int input = host_.hookCount(inputHook_);
     const int drawables = host_.drawableCount();
     if (tick > 1 || hit > 1 || input > 1 || drawables > 1 || tick != hit || hit != input || input != drawables) {
         fail("hook tables out of step: tick " + std::to_string(tick) + ", ball hit " + std::to_string(hit) +
              ", input " + std::to_string(input) + ", drawables " + std::to_string(drawables));
     }
+    if (!objectLive_ && tick != 0) fail("hooks installed with no plugin object");
     if (engine == nullptr) return;
 
     const auto& e = *engine;
-    const std::string counts = "phase " + std::to_string(e.phase) + ", running " + (e.running ? "yes" : "no") +
-                               ", attempts " + std::to_string(e.attempts) + ", saves " + std::to_string(e.saves) +
-                               ", goals " + std::to_string(e.goalsConceded) + ", score " + std::to_string(e.score);
-    if (e.phase < 0 || e.phase > 6) fail("phase outside 0..6: " + counts);
-    if ((e.phase == 0) != !e.running) fail("phase 0 and no run in progress disagree: " + counts);
-    if (e.running && tick != 1) fail("a run in progress without its hooks: " + counts);
-    if (e.attempts != e.saves + e.goalsConceded) fail("attempts are not saves plus goals: " + counts);
+    if (e.phase < 0 || e.phase > 6) fail("phase outside 0..6: " + counts(e));
+    if ((e.phase == 0) != !e.running) fail("phase 0 and no run in progress disagree: " + counts(e));
+    if (e.running && tick != 1) fail("a run in progress without its hooks: " + counts(e));
+    if (e.attempts != e.saves + e.goalsConceded) fail("attempts are not saves plus goals: " + counts(e));
     if (e.attempts < 0 || e.attempts > kShotsPerRun || e.saves < 0 || e.goalsConceded < 0) {
-        fail("counter outside its range: " + counts);
+        fail("counter outside its range: " + counts(e));
     }
     const int ballsExploded = host_.world().explosions - explosionsBefore_;
     if (e.goalsConceded != ballsExploded) {
         fail("goals counted " + std::to_string(e.goalsConceded) + " but balls exploded " +
-             std::to_string(ballsExploded) + ": " + counts);
+             std::to_string(ballsExploded) + ": " + counts(e));
     }
     // Each fired shot is counted once, before the next one is fired.
     if (e.attempts > shotsFired_ || e.attempts < shotsFired_ - 1) {
-        fail(std::to_string(shotsFired_) + " shots fired in this run: " + counts);
+        fail(std::to_string(shotsFired_) + " shots fired in this run: " + counts(e));
     }
     if (e.attempts - lastAttempts_ != 0 && e.attempts - lastAttempts_ != 1) {
-        fail("attempts went from " + std::to_string(lastAttempts_) + " in one event: " + counts);
+        fail("attempts went from " + std::to_string(lastAttempts_) + " in one event: " + counts(e));
     }
     if (e.saves == lastSaves_ + 1) {
         const auto points = pointsForWeight(e.currentZone.weight);
-        if (!points) fail("a save in a zone of weight " + std::to_string(e.currentZone.weight) + ": " + counts);
+        if (!points) fail("a save in a zone of weight " + std::to_string(e.currentZone.weight) + ": " + counts(e));
         expectedScore_ += *points;
     } else if (e.saves != lastSaves_) {
-        fail("saves went from " + std::to_string(lastSaves_) + " in one event: " + counts);
+        fail("saves went from " + std::to_string(lastSaves_) + " in one event: " + counts(e));
     }
     if (e.score != expectedScore_) {
-        fail("score is not the points of the saves (" + std::to_string(expectedScore_) + "): " + counts);
+        fail("score is not the points of the saves (" + std::to_string(expectedScore_) + "): " + counts(e));
     }
     if (e.shotSpeed < 0 || e.shotSpeed > kSpeedCap) fail("planned speed " + std::to_string(e.shotSpeed));
     lastSaves_ = e.saves;
     lastAttempts_ = e.attempts;
+    checkEngine(e);
+}
+
+void DrillChecks::checkEngine(const VandrelEngine& e) {
+    // The engine holds what its variables' value changes gave it since it was
+    // made, and nothing else changed them.
+    if (e.disableControls != expected_.disableControls || e.preShotMovement != expected_.preShotMovement ||
+        e.randomSpawns != expected_.randomSpawns || !sameBits(e.difficultyFactor, expected_.difficultyFactor)) {
+        fail(std::string("the engine's settings are not its variables' last changes: disableControls ") +
+             (e.disableControls ? "on" : "off") + ", preShotMovement " + (e.preShotMovement ? "on" : "off") +
+             ", randomSpawns " + (e.randomSpawns ? "on" : "off") + ", difficulty factor " +
+             std::to_string(e.difficultyFactor) + " where the changes gave " +
+             (expected_.disableControls ? "on" : "off") + ", " + (expected_.preShotMovement ? "on" : "off") + ", " +
+             (expected_.randomSpawns ? "on" : "off") + ", " + std::to_string(expected_.difficultyFactor));
+    }
 }
 
 void DrillChecks::afterDraw(const VandrelEngine* engine) {
@@ -158,34 +282,32 @@ void DrillChecks::afterDraw(const VandrelEngine* engine) {
         if (!texts.empty()) fail("something drawn with no drawable registered: " + texts.front().text);
         return;
     }
-    if (engine == nullptr) fail("a drawable registered with no plugin loaded");
-    struct Line {
-        std::string text;
-        Vector2F position;
-    };
-    std::vector<Line> expected = {
-        {"Score: " + std::to_string(engine->score), {0.0f, 0.0f}},
-        {"Saves/Attempts: " + std::to_string(engine->saves) + "/" + std::to_string(engine->attempts), {0.0f, 100.0f}},
-    };
-    if (engine->attempts >= kShotsPerRun) expected.push_back({"Drill Completed", {0.0f, 200.0f}});
-    bool same = texts.size() == expected.size();
-    for (std::size_t i = 0; same && i < texts.size(); ++i) {
-        same = texts[i].text == expected[i].text && texts[i].position == expected[i].position &&
-               texts[i].color == kHudColor;
+    if (engine == nullptr) fail("a drawable registered with no plugin object");
+    if (engine->score != hudScore_ || engine->saves != hudSaves_ || engine->attempts != hudAttempts_) {
+        hudScore_ = engine->score;
+        hudSaves_ = engine->saves;
+        hudAttempts_ = engine->attempts;
+        hudScoreText_ = "Score: " + std::to_string(hudScore_);
+        hudSavesText_ = "Saves/Attempts: " + std::to_string(hudSaves_) + "/" + std::to_string(hudAttempts_);
     }
+    const bool completed = engine->attempts >= kShotsPerRun;
+    auto drawn = [&](std::size_t i, const std::string_view text, float y) {
+        return texts[i].text == text && texts[i].position == Vector2F{0.0f, y} && texts[i].color == kHudColor;
+    };
+    const bool same = texts.size() == (completed ? 3u : 2u) && drawn(0, hudScoreText_, 0.0f) &&
+                      drawn(1, hudSavesText_, 100.0f) && (!completed || drawn(2, "Drill Completed", 200.0f));
     if (!same) {
-        std::string drawn;
-        for (const auto& t : texts) drawn += "[" + t.text + "] ";
-        std::string wanted;
-        for (const auto& t : expected) wanted += "[" + t.text + "] ";
-        fail("the HUD drew " + drawn + "where the counters say " + wanted);
+        std::string shown;
+        for (const auto& t : texts) shown += "[" + t.text + "] ";
+        fail("the HUD drew " + shown + "where the counters say [" + hudScoreText_ + "] [" + hudSavesText_ + "]" +
+             (completed ? " [Drill Completed]" : ""));
     }
 }
 
 DrillChecks::InputWatch DrillChecks::beforeInputHooks(const VandrelEngine* engine) const {
     InputWatch watch;
     watch.produced = host_.world().producedInput;
-    const bool hooked = host_.hookCount(host::kInputHook) == 1;
+    const bool hooked = host_.hookCount(inputHook_) == 1;
     if (engine == nullptr || !hooked || !engine->controlsLocked) {
         watch.unlocked = true;
     } else if (host_.world().controllerPresent) {
@@ -200,12 +322,58 @@ void DrillChecks::afterInputHooks(const InputWatch& watch) const {
     if (watch.unlocked && !sameInput(driven, watch.produced)) fail("input not locked, yet the game's input was replaced");
 }
 
-void DrillChecks::pluginUnloaded(const host::LoadedPlugin& plugin) {
-    if (plugin.leftoverAtUnload() != 0) {
-        fail(std::to_string(plugin.leftoverAtUnload()) + " hooks or drawables left in the host's tables at unload");
+namespace {
+
+// The page's switches in page order, with their variables.
+constexpr int kSwitchControls[] = {SettingsFrame::WarpSwitch, SettingsFrame::ControlsSwitch, SettingsFrame::SpawnsSwitch};
+constexpr const char* kSwitchVariables[] = {"preShotMovement", "disableControls", "enable_random_spawns"};
+
+bool switchValue(host::Host& host, const char* name) {
+    host::Cvar* cvar = host.findCvar(name);
+    return cvar != nullptr && CVarWrapper(host.addressOf(cvar)).getBoolValue();
+}
+
+}  // namespace
+
+DrillChecks::PageWatch DrillChecks::beforePageFrame() const {
+    PageWatch watch;
+    for (int i = 0; i < 3; ++i) watch.switches[i] = switchValue(host_, kSwitchVariables[i]);
+    watch.queued = host_.queuedCount();
+    return watch;
+}
+
+void DrillChecks::afterPageFrame(const PageWatch& watch, int control, bool down) {
+    // Dear ImGui's buttons and checkboxes act on the release of a press that
+    // began on them, the mouse still over them.
+    const int released = (!down && mouseDown_) ? pressedOn_ : static_cast<int>(SettingsFrame::Nowhere);
+    const int acted = released == control ? released : static_cast<int>(SettingsFrame::Nowhere);
+    if (down && !mouseDown_) pressedOn_ = control;
+    if (!down) pressedOn_ = SettingsFrame::Nowhere;
+    mouseDown_ = down;
+
+    for (int i = 0; i < 3; ++i) {
+        const bool now = switchValue(host_, kSwitchVariables[i]);
+        const bool flipped = acted == kSwitchControls[i];
+        if (now != (flipped ? !watch.switches[i] : watch.switches[i])) {
+            fail(std::string(kSwitchVariables[i]) + (flipped ? " did not flip on a click of its switch"
+                                                              : " changed with no click on its switch"));
+        }
     }
-    if (host_.hookCount() != 0 || host_.drawableCount() != 0 || host_.queuedCount() != 0) {
-        fail("the host still holds plugin callbacks after unload");
+    const int added = host_.queuedCount() - watch.queued;
+    const int wanted = acted == SettingsFrame::Button ? 1 : 0;
+    if (added != wanted) {
+        fail("the page queued " + std::to_string(added) + " Execute items where " + std::to_string(wanted) +
+             " click(s) on its start button");
+    }
+    if (added == 1) queuedBy_.push_back(objectNumber_);
+
+    // The slider writes back a whole number on every frame.
+    host::Cvar* difficulty = host_.findCvar(kCvarNames[kDifficulty]);
+    if (difficulty != nullptr) {
+        const double value = std::strtod(difficulty->value.c_str(), nullptr);
+        if (value != std::trunc(value) || value < -2147483648.0 || value > 2147483647.0) {
+            fail("the difficulty holds " + difficulty->value + " after a frame of the settings page");
+        }
     }
 }
 

@@ -6,16 +6,22 @@
 //
 // Two witnesses are compared: the engine's own fields (engine_view.h) and
 // what the plugin did across the boundary, seen by the host as it happens:
-// console lines (start, speed), shots fired through GenerateShot, balls
-// exploded, and the HUD on the canvas. The host's journal stays off: it would
-// cost more than the plugin itself.
+// console lines (start, speed, difficulty), shots fired through GenerateShot,
+// balls exploded, value changes of the plugin's variables, Execute items
+// queued and run, and the HUD on the canvas. The host's journal stays off: it
+// would cost more than the plugin itself.
+//
+// The checks run after every single frame, so they are written to cost little
+// when nothing is wrong: no text is built unless a check fails.
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine.h"
 #include "host/host.h"
-#include "host/loader.h"
+#include "host_events.h"
 
 namespace fuzzing {
 
@@ -25,15 +31,32 @@ public:
     // `verbose` also prints every console line.
     DrillChecks(host::Host& host, bool verbose);
 
-    // Names the event that the following checks follow, for failure messages.
-    void setContext(std::string context) { context_ = std::move(context); }
+    // Names what the following checks follow, for failure messages.
+    void setContext(std::string context) {
+        context_ = std::move(context);
+        event_ = nullptr;
+    }
+    // The same for an event of the input, described only when a check fails.
+    void setEvent(int number, const Event& event) {
+        eventNumber_ = number;
+        event_ = &event;
+    }
+    // Forgets everything of the previous input.
+    void beginInput();
 
-    // A fresh engine: nothing counted yet.
-    void pluginLoaded();
-    // No handle of the plugin's may be left in the host's tables.
-    void pluginUnloaded(const host::LoadedPlugin& plugin);
+    // A plugin object has been created (onLoad has run): a fresh engine,
+    // nothing counted, the engine's settings at their defaults whatever the
+    // variables hold.
+    void objectCreated(std::uint64_t number);
+    // The plugin object has been released; what it registered may stay.
+    void objectReleased();
+    // The library is unloaded: `leftover` hooks and drawables were still in
+    // the host's tables, and none may be.
+    void libraryUnloaded(int leftover);
+    bool objectLive() const { return objectLive_; }
 
-    // The counters, the phase, the hook and drawable tables, the boundary.
+    // The counters, the phase, the hook and drawable tables, the settings the
+    // engine holds, the boundary.
     void afterEvent(const VandrelEngine* engine);
     // The HUD on the canvas the drawables have just drawn.
     void afterDraw(const VandrelEngine* engine);
@@ -48,15 +71,44 @@ public:
     InputWatch beforeInputHooks(const VandrelEngine* engine) const;
     void afterInputHooks(const InputWatch& watch) const;
 
+    // One frame of the settings page, the mouse at `control`: a switch flips
+    // once, and only on the release of a press that began on it; the start
+    // button queues one Execute item on such a release, nothing else queues
+    // any; the difficulty holds a whole number afterwards.
+    struct PageWatch {
+        bool switches[3] = {};
+        int queued = 0;
+    };
+    PageWatch beforePageFrame() const;
+    void afterPageFrame(const PageWatch& watch, int control, bool down);
+
+    // Start lines in the current event, for the notifier checks.
+    int startLinesInEvent() const { return startLinesInEvent_; }
+
     [[noreturn]] void fail(const std::string& what) const;
 
 private:
+    friend struct CvarObserver;
     void onConsoleLine(const std::string& line);
     Vector onShotFired(Vector start, Vector target, float speed);
     void startOfRun();
+    void watchVariables();
+    void onVariableChanged(int variable, CVarWrapper cvar);
+    void checkEngine(const VandrelEngine& engine);
+    void checkExecuteQueue();
+    std::string counts(const VandrelEngine& engine) const;
 
     host::Host& host_;
     std::string context_;
+    int eventNumber_ = 0;
+    const Event* event_ = nullptr;
+    // Hook names as the host's tables key them, made once.
+    const std::string tickHook_ = host::kTickHook;
+    const std::string ballHitHook_ = host::kBallHitHook;
+    const std::string inputHook_ = host::kInputHook;
+
+    bool objectLive_ = false;
+    std::uint64_t objectNumber_ = 0;
 
     // Since the last start line.
     int shotsFired_ = 0;
@@ -66,6 +118,32 @@ private:
     int lastSaves_ = 0;
     int lastAttempts_ = 0;
     int expectedScore_ = 0;
+
+    // The settings the live engine must hold: its defaults at creation, then
+    // whatever each value change of a variable gave.
+    struct Settings {
+        bool disableControls = true;
+        bool preShotMovement = true;
+        bool randomSpawns = false;
+        float difficultyFactor = 0.6f;
+    };
+    Settings expected_;
+    // Every real change of "vandrel_difficulty" while a plugin object exists
+    // logs exactly one "Difficulty: " line; none logs one otherwise.
+    int difficultyChanges_ = 0;
+    int difficultyLines_ = 0;
+    int startLinesInEvent_ = 0;
+
+    // The plugin object whose page queued each pending Execute item: when the
+    // queue runs, the live object's items start one run each, the others none.
+    std::vector<std::uint64_t> queuedBy_;
+    // The settings page's mouse: the control a press began on, while held.
+    bool mouseDown_ = false;
+    int pressedOn_ = 0;
+
+    // The HUD the counters call for, rebuilt only when they change.
+    int hudScore_ = -1, hudSaves_ = -1, hudAttempts_ = -1;
+    std::string hudScoreText_, hudSavesText_;
 };
 
 }  // namespace fuzzing

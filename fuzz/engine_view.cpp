@@ -7,10 +7,10 @@ namespace fuzzing {
 // The plugin object is a Vandrel, but its type information stays hidden in the
 // library, so the sanitizer's dynamic-type check of the downcast has nothing
 // to compare with; the cast itself is exact, Vandrel's first base being the
-// one the loader holds.
-__attribute__((no_sanitize("vptr"))) const VandrelEngine* engineOf(const host::LoadedPlugin* plugin) {
-    if (plugin == nullptr || !plugin->loaded()) return nullptr;
-    return static_cast<const Vandrel*>(plugin->plugin())->engine;
+// one the host holds.
+__attribute__((no_sanitize("vptr"))) const VandrelEngine* engineOf(const TrovekMod::Plugin::TrovekModPlugin* plugin) {
+    if (plugin == nullptr) return nullptr;
+    return static_cast<const Vandrel*>(plugin)->engine;
 }
 
 }  // namespace fuzzing

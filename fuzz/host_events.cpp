@@ -1,5 +1,6 @@
 #include "host_events.h"
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
@@ -59,8 +60,8 @@ const std::array<std::string, 32> kHostileTexts = {
 };
 
 constexpr std::uint8_t kSpecialChoices = 128;
-constexpr int kMaxRepeat = 64;
-constexpr std::size_t kMaxRepeatedText = 20000;
+constexpr int kMaxRepeat = 4;
+constexpr std::size_t kMaxRepeatedText = 4096;
 constexpr int kEventKinds = static_cast<int>(std::variant_size_v<Event>);
 
 template <typename T, std::size_t N>
@@ -157,7 +158,7 @@ Event EventReader::next() {
             if constexpr (std::is_same_v<T, Frame>) {
                 e.stepMs = clockStep();
                 const std::uint8_t shape = byte();
-                e.repeat = 1 + (shape & 0x3F) % kMaxRepeat;
+                e.repeat = 1 + (shape & 0x03);
                 e.touch = (shape & 0x40) != 0;
             } else if constexpr (std::is_same_v<T, InputFire>) {
                 e.produced.Throttle = floatValue();
@@ -196,6 +197,17 @@ Event EventReader::next() {
                 e.value = text();
             } else if constexpr (std::is_same_v<T, ConsoleLine>) {
                 e.text = text();
+            } else if constexpr (std::is_same_v<T, SettingsFrame>) {
+                e.control = byte() % SettingsFrame::kControls;
+                e.along = static_cast<float>(byte()) / 255.0f;
+                const std::uint8_t bits = byte();
+                e.down = (bits & 1u) != 0;
+                e.click = (bits & 2u) != 0;
+            } else if constexpr (std::is_same_v<T, Teardown>) {
+                e.how = byte() % Teardown::kHows;
+                e.atCall = byte() % 4;
+                e.variable = byte() % 4;
+                e.value = text();
             }
         },
         event);
@@ -317,6 +329,15 @@ EventWriter& EventWriter::operator<<(const Event& event) {
                 text(e.value);
             } else if constexpr (std::is_same_v<T, ConsoleLine>) {
                 text(e.text);
+            } else if constexpr (std::is_same_v<T, SettingsFrame>) {
+                byte(static_cast<std::uint8_t>(e.control));
+                byte(static_cast<std::uint8_t>(std::lround(std::clamp(e.along, 0.0f, 1.0f) * 255.0f)));
+                byte(static_cast<std::uint8_t>((e.down ? 1 : 0) | (e.click ? 2 : 0)));
+            } else if constexpr (std::is_same_v<T, Teardown>) {
+                byte(static_cast<std::uint8_t>(e.how));
+                byte(static_cast<std::uint8_t>(e.atCall));
+                byte(static_cast<std::uint8_t>(e.variable));
+                text(e.value);
             }
         },
         event);
@@ -399,6 +420,19 @@ std::string describe(const Event& event) {
                 out << "unload";
             } else if constexpr (std::is_same_v<T, Reload>) {
                 out << "reload";
+            } else if constexpr (std::is_same_v<T, Release>) {
+                out << "release the plugin object, library kept";
+            } else if constexpr (std::is_same_v<T, Recreate>) {
+                out << "re-create the plugin object in the loaded library";
+            } else if constexpr (std::is_same_v<T, SettingsFrame>) {
+                constexpr const char* kControl[] = {"nowhere", "the start button", "the warp switch",
+                                                    "the controls switch", "the spawns switch", "the slider"};
+                out << "settings page: " << (e.click ? "click on " : e.down ? "press on " : "mouse over ")
+                    << kControl[e.control] << " at " << e.along;
+            } else if constexpr (std::is_same_v<T, Teardown>) {
+                constexpr const char* kHow[] = {"exitVandrel", "a release", "an unload"};
+                out << kCvarNames[e.variable] << " set to " << shown(e.value) << " at call " << e.atCall
+                    << " of the plugin's teardown in " << kHow[e.how];
             }
         },
         event);

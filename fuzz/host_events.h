@@ -20,7 +20,7 @@ struct Frame {  // one host frame: input hooks, physics, tick hooks, drawables, 
     // How far the clock moves before the frame: zero, a few milliseconds, a
     // deadline, a backward or a huge jump.
     double stepMs = 0.0;
-    int repeat = 1;      // that many frames, each after its own clock step
+    int repeat = 1;      // 1 to 4 frames, each after its own clock step
     bool touch = false;  // the physics of each frame fires the ball-hit hooks
 };
 struct Touch {};      // the ball-hit hooks alone, outside a frame
@@ -65,8 +65,40 @@ struct ConsoleLine {  // anything a player can type
 struct Unload {};
 struct Reload {};  // unloads first when loaded, then loads
 
+// The plugin object released in the loaded library (onUnload, the host's
+// share dropped, deleteMe) with everything it registered left in the host's
+// tables, as a host that keeps the library may leave them.
+struct Release {};
+// A new plugin object in the loaded library (getPlugin, onLoad), the current
+// one released first; loads the library when it is not loaded.
+struct Recreate {};
+
+// One frame of the host's settings screen with the plugin's page, the mouse on
+// one of its controls (or nowhere). A click is three frames: over, pressed,
+// released. The Execute queue is left for the host's own frames to run.
+struct SettingsFrame {
+    enum Control : std::uint8_t { Nowhere, Button, WarpSwitch, ControlsSwitch, SpawnsSwitch, Slider, kControls };
+    int control = Nowhere;
+    float along = 0.5f;  // where on the control, 0 to 1 of its width (the slider's value)
+    bool down = false;   // a single frame: the button held
+    bool click = false;
+};
+
+// A value-changed callback run by the host while the plugin tears a run down:
+// one of the four variables set to `value` when the plugin makes its
+// `atCall`-th call to the host (unhook, unhook, unhook, drawables) inside
+// "exitVandrel", a release, or an unload.
+struct Teardown {
+    enum How : std::uint8_t { Exit, ReleaseObject, UnloadLibrary, kHows };
+    int how = Exit;
+    int atCall = 0;
+    int variable = 0;
+    std::string value;
+};
+
 using Event = std::variant<Frame, Touch, Tick, Draw, RunQueue, InputFire, SetClock, Presence, BallLocation,
-                           BallVelocity, BallRadius, CarLocation, Notifier, CvarSet, ConsoleLine, Unload, Reload>;
+                           BallVelocity, BallRadius, CarLocation, Notifier, CvarSet, ConsoleLine, Unload, Reload,
+                           Release, Recreate, SettingsFrame, Teardown>;
 
 inline constexpr const char* kCvarNames[] = {"disableControls", "preShotMovement", "vandrel_difficulty",
                                              "enable_random_spawns"};

@@ -1,41 +1,195 @@
 #include "host_session.h"
 
+#include <dlfcn.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <type_traits>
 
 #include "engine_view.h"
+#include "host/loader.h"
 
 namespace fuzzing {
 
+namespace {
+
+void* openLibrary(const std::string& path) {
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) throw std::runtime_error("cannot open " + path + ": " + dlerror());
+    return library;
+}
+
+template <typename T>
+T symbolOf(void* library, const char* name) {
+    auto symbol = reinterpret_cast<T>(dlsym(library, name));
+    if (symbol == nullptr) throw std::runtime_error(std::string("the plugin does not export ") + name);
+    return symbol;
+}
+
+}  // namespace
+
 HostSession::HostSession(std::string pluginPath, bool verbose)
-    : pluginPath_(std::move(pluginPath)), verbose_(verbose), checks_(host_, verbose) {
+    : pluginPath_(std::move(pluginPath)),
+      verbose_(verbose),
+      checks_(host_, verbose),
+      library_(openLibrary(pluginPath_)),
+      object_(host_, symbolOf<GetPluginFunction>(library_, kGetPluginSymbol),
+              symbolOf<DeleteMeFunction>(library_, kDeleteMeSymbol)) {
+    // The checks the host's loader makes, once: the library stays mapped for
+    // the whole process (see vandrel_fuzzer.cpp).
+    const auto* descriptor = symbolOf<const PluginDescriptor*>(library_, kExportsSymbol);
+    if (descriptor->apiBuild != kPluginApiBuild || descriptor->getPluginFn != dlsym(library_, kGetPluginSymbol) ||
+        descriptor->deleteMeFn != dlsym(library_, kDeleteMeSymbol)) {
+        throw std::runtime_error("the plugin's export record does not match its exports");
+    }
+}
+
+HostSession::~HostSession() {
+    if (loaded_) unload();
+    settings_.reset();
+    dlclose(library_);
+}
+
+const VandrelEngine* HostSession::engine() const {
+    return object_.exists() ? engineOf(object_.plugin()) : nullptr;
+}
+
+void HostSession::play(const std::uint8_t* data, std::size_t size) {
+    beginInput();
+    EventReader events(data, size);
+    while (!events.done()) apply(events.next());
+    endInput();
+}
+
+void HostSession::beginInput() {
+    // The plugin draws from rand() and never seeds it.
+    std::srand(1);
+    eventNumber_ = 0;
+    objectNumber_ = 0;
+    framesLeft_ = kFrameBudget;
+    host::World& world = host_.world();
+    host::World fresh;
+    fresh.ball.header = world.ball.header;
+    for (std::size_t i = 0; i < fresh.cars.size(); ++i) fresh.cars[i].header = world.cars[i].header;
+    fresh.playerCar().location = {0.0f, -5560.0f, 17.0f};
+    fresh.generateShot = std::move(world.generateShot);
     // A player holding the throttle: every frame then shows whether a lock held.
-    host_.world().producedInput.Throttle = 1.0f;
+    fresh.producedInput.Throttle = 1.0f;
+    world = std::move(fresh);
+    host_.setNow(host::kClockStartMs);
+    host_.clearConsoleLog();
+    host_.canvas().texts.clear();
+    host_.canvas().color = {};
+    host_.canvas().position = {};
+
+    checks_.beginInput();
     checks_.setContext("the initial load");
     load();
     afterEvent();
 }
 
-HostSession::~HostSession() {
+namespace {
+
+// FNV-1a, 64 bits.
+class Digest {
+public:
+    void add(const void* data, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            value_ ^= static_cast<const unsigned char*>(data)[i];
+            value_ *= 1099511628211ull;
+        }
+    }
+    template <typename T>
+    void add(const T& value) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        add(&value, sizeof value);
+    }
+    void add(const std::string& text) {
+        add(text.size());
+        add(text.data(), text.size());
+    }
+    std::uint64_t value() const { return value_; }
+
+private:
+    std::uint64_t value_ = 14695981039346656037ull;
+};
+
+}  // namespace
+
+std::uint64_t HostSession::outcome() {
+    Digest digest;
+    for (const std::string& line : host_.consoleLog()) digest.add(line);
+    const host::World& world = host_.world();
+    digest.add(world.ball.location);
+    digest.add(world.ball.velocity);
+    digest.add(world.ball.angularVelocity);
+    digest.add(world.ball.radius);
+    for (const host::Car& car : world.cars) {
+        digest.add(car.location);
+        digest.add(car.rotation);
+        digest.add(car.velocity);
+    }
+    // Field by field: the input's bit-fields leave bits of no meaning.
+    const ControllerInput& in = world.vehicleInput;
+    for (float axis : {in.Throttle, in.Steer, in.Pitch, in.Yaw, in.Roll, in.DodgeForward, in.DodgeStrafe}) digest.add(axis);
+    digest.add(static_cast<int>(in.Handbrake | in.Jump << 1 | in.ActivateBoost << 2 | in.HoldingBoost << 3 | in.Jumped << 4));
+    digest.add(world.explosions);
+    digest.add(world.totalGameBalls);
+    digest.add(host_.now());
+    for (const auto& text : host_.canvas().texts) digest.add(text.text);
+    digest.add(host_.hookCount());
+    digest.add(host_.drawableCount());
+    digest.add(host_.queuedCount());
+    return digest.value();
+}
+
+void HostSession::endInput() {
+    lastOutcome_ = outcome();
     checks_.setContext("the final unload");
-    if (plugin_) unload();
+    if (loaded_) unload();
+    settings_.reset();
+    // The variables outlive an unload in the host; the next input starts
+    // with none, as a new host would.
+    for (const std::string& name : host_.cvarNames()) host_.removeCvar(name);
+    host_.clearConsoleLog();
+    host_.canvas().texts.clear();
 }
 
 void HostSession::load() {
-    try {
-        plugin_ = std::make_unique<host::LoadedPlugin>(host_, pluginPath_);
-    } catch (const host::LoadError& e) {
-        checks_.fail(std::string("the plugin did not load: ") + e.what());
-    }
-    checks_.pluginLoaded();
+    loadHandle_ = openLibrary(pluginPath_);
+    loaded_ = true;
+    symbolOf<host::ClockSeamFunction>(loadHandle_, host::kClockSeamSymbol)(&host::Host::clockOf, &host_);
+    object_.create();
+    checks_.objectCreated(++objectNumber_);
 }
 
 void HostSession::unload() {
-    plugin_->unload();
-    checks_.pluginUnloaded(*plugin_);
-    plugin_.reset();
+    if (object_.exists()) release();
+    // Whatever the plugin still has registered is code in its library: the
+    // host drops it before the library goes.
+    checks_.libraryUnloaded(host_.forgetPluginCallbacks());
+    dlclose(loadHandle_);
+    loadHandle_ = nullptr;
+    loaded_ = false;
 }
 
-void HostSession::afterEvent() { checks_.afterEvent(engineOf(plugin_.get())); }
+void HostSession::release() {
+    object_.release();
+    checks_.objectReleased();
+}
+
+void HostSession::recreate() {
+    if (!loaded_) {
+        load();
+        return;
+    }
+    if (object_.exists()) release();
+    object_.create();
+    checks_.objectCreated(++objectNumber_);
+}
+
+void HostSession::afterEvent() { checks_.afterEvent(engine()); }
 
 void HostSession::fireInputHooks(const ControllerInput& produced) {
     // A neutral input from the game would pass the lock check whatever the
@@ -46,28 +200,70 @@ void HostSession::fireInputHooks(const ControllerInput& produced) {
     world.producedInput = input;
     world.vehicleInput = input;
     world.inputOverridden = false;
-    const auto watch = checks_.beforeInputHooks(engineOf(plugin_.get()));
+    const auto watch = checks_.beforeInputHooks(engine());
     host_.fireHook(host::kInputHook);
     checks_.afterInputHooks(watch);
 }
 
 void HostSession::frame(double step, bool touch) {
+    if (framesLeft_ == 0) return;
+    --framesLeft_;
+    ++framesPlayed_;
     host_.advance(step);
-    const auto watch = checks_.beforeInputHooks(engineOf(plugin_.get()));
+    const auto watch = checks_.beforeInputHooks(engine());
+    // The frame runs the Execute queue after drawing: a start in it resets the
+    // counters the HUD has just shown, so the HUD is checked on frames that
+    // run no queued item.
+    const bool queueRuns = host_.queuedCount() != 0;
     host_.frame([&] {
         // The input hooks have run by now: the physics is where the car drives.
         checks_.afterInputHooks(watch);
         if (touch) host_.fireHook(host::kBallHitHook);
     });
-    checks_.afterDraw(engineOf(plugin_.get()));
+    if (!queueRuns) checks_.afterDraw(engine());
     afterEvent();
+}
+
+void HostSession::settingsFrame(int control, float along, bool down) {
+    // The host shows the page of a plugin object that exists.
+    if (!object_.exists()) return;
+    auto* page = object_.settingsWindow();
+    if (page == nullptr) checks_.fail("the plugin object has no settings page");
+    const auto watch = checks_.beforePageFrame();
+    settings_.frame(host_, *page, objectNumber_, control, along, down);
+    checks_.afterPageFrame(watch, control, down);
+}
+
+void HostSession::teardown(const Teardown& event) {
+    // The host runs the value change when the plugin makes its `atCall`-th
+    // unhook or drawable removal, inside the teardown.
+    int calls = 0;
+    host_.journal().setSink([&](const host::JournalEntry& entry) {
+        if (entry.fire) return;
+        if (entry.name != "GameWrapper::UnhookEvent" && entry.name != "GameWrapper::UnregisterDrawables") return;
+        if (calls++ != event.atCall) return;
+        if (host::Cvar* cvar = host_.findCvar(kCvarNames[event.variable])) host_.setCvar(*cvar, event.value);
+    });
+    switch (event.how) {
+        case Teardown::Exit: host_.execute("exitVandrel"); break;
+        case Teardown::ReleaseObject:
+            if (object_.exists()) release();
+            break;
+        default:
+            if (loaded_) unload();
+            break;
+    }
+    host_.journal().setSink({});
+    // The teardown finished whatever ran inside it: nothing stays hooked.
+    if (host_.hookCount() != 0 || host_.drawableCount() != 0) {
+        checks_.fail("hooks or drawables left after a teardown with a value change inside it");
+    }
 }
 
 void HostSession::apply(const Event& event) {
     ++eventNumber_;
-    std::string context = "event " + std::to_string(eventNumber_) + " (" + describe(event) + ")";
-    if (verbose_) std::fprintf(stderr, "%s\n", context.c_str());
-    checks_.setContext(std::move(context));
+    if (verbose_) std::fprintf(stderr, "event %d (%s)\n", eventNumber_, describe(event).c_str());
+    checks_.setEvent(eventNumber_, event);
 
     host::World& world = host_.world();
     std::visit(
@@ -81,7 +277,7 @@ void HostSession::apply(const Event& event) {
                 host_.fireHook(host::kTickHook);
             } else if constexpr (std::is_same_v<T, Draw>) {
                 host_.draw();
-                checks_.afterDraw(engineOf(plugin_.get()));
+                checks_.afterDraw(engine());
             } else if constexpr (std::is_same_v<T, RunQueue>) {
                 host_.runExecuteQueue();
             } else if constexpr (std::is_same_v<T, InputFire>) {
@@ -107,15 +303,36 @@ void HostSession::apply(const Event& event) {
             } else if constexpr (std::is_same_v<T, Notifier>) {
                 const std::string name = e.begin ? "beginVandrel" : "exitVandrel";
                 host_.execute(e.words.empty() ? name : name + " " + e.words);
+                // Words without a ';' make one command: one run started by
+                // a live object's "beginVandrel", none otherwise.
+                const int wanted = e.begin && checks_.objectLive() ? 1 : 0;
+                if (e.words.find(';') == std::string::npos && checks_.startLinesInEvent() != wanted) {
+                    checks_.fail(std::to_string(checks_.startLinesInEvent()) + " runs started where " +
+                                 std::to_string(wanted) + " should");
+                }
             } else if constexpr (std::is_same_v<T, CvarSet>) {
                 host_.execute(std::string(kCvarNames[e.variable]) + " " + e.value);
             } else if constexpr (std::is_same_v<T, ConsoleLine>) {
                 host_.execute(e.text);
             } else if constexpr (std::is_same_v<T, Unload>) {
-                if (plugin_) unload();
+                if (loaded_) unload();
             } else if constexpr (std::is_same_v<T, Reload>) {
-                if (plugin_) unload();
+                if (loaded_) unload();
                 load();
+            } else if constexpr (std::is_same_v<T, Release>) {
+                if (object_.exists()) release();
+            } else if constexpr (std::is_same_v<T, Recreate>) {
+                recreate();
+            } else if constexpr (std::is_same_v<T, SettingsFrame>) {
+                if (e.click) {
+                    settingsFrame(e.control, e.along, false);
+                    settingsFrame(e.control, e.along, true);
+                    settingsFrame(e.control, e.along, false);
+                } else {
+                    settingsFrame(e.control, e.along, e.down);
+                }
+            } else if constexpr (std::is_same_v<T, Teardown>) {
+                teardown(e);
             }
         },
         event);

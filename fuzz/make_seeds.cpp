@@ -48,6 +48,79 @@ EventWriter fullRun() {
     return w;
 }
 
+// A host that keeps the library loaded and creates the plugin object again,
+// with the first object's callbacks still in its tables: changes, commands
+// and frames between the release and the new object, and after it.
+EventWriter recreateInLoadedLibrary() {
+    EventWriter w;
+    w << Notifier{true, ""};
+    upToFlight(w);
+    w << Release{} << CvarSet{2, "250"} << CvarSet{0, "0"} << Notifier{true, ""} << frame(16, 2) << RunQueue{};
+    w << Recreate{} << CvarSet{2, "100"} << CvarSet{1, "0"} << CvarSet{3, "1"} << Notifier{true, ""};
+    upToFlight(w);
+    save(w);
+    w << Recreate{} << frame(16, 2) << CvarSet{2, "999"} << Notifier{true, "again"};
+    upToFlight(w);
+    goal(w);
+    w << Recreate{} << Recreate{} << CvarSet{0, "1"} << Unload{} << CvarSet{2, "5"} << Recreate{} << CvarSet{2, "6"};
+    return w;
+}
+
+// Clicks on every control of the settings page between other events: the
+// switches flipped and flipped back, the slider dragged from end to end, the
+// start button clicked with and without a run, presses released elsewhere.
+EventWriter settingsPage() {
+    using S = SettingsFrame;
+    EventWriter w;
+    w << S{S::Nowhere, 0.0f, false, false};
+    for (int control : {S::WarpSwitch, S::ControlsSwitch, S::SpawnsSwitch}) w << S{control, 0.5f, false, true};
+    w << S{S::Slider, 0.0f, false, true} << S{S::Slider, 1.0f, false, true} << S{S::Slider, 0.4f, false, true};
+    w << S{S::Button, 0.5f, false, true} << frame(16);
+    upToFlight(w);
+    w << S{S::ControlsSwitch, 0.5f, false, true} << S{S::Slider, 0.7f, true, false} << S{S::Slider, 0.2f, true, false};
+    w << S{S::Slider, 0.2f, false, false} << frame(16);
+    save(w);
+    w << S{S::WarpSwitch, 0.5f, true, false} << S{S::SpawnsSwitch, 0.5f, false, false};  // pressed on one, released on another
+    w << S{S::Button, 0.5f, false, true} << S{S::Button, 0.5f, false, true} << RunQueue{};
+    w << CvarSet{2, "250.5"} << S{S::Nowhere, 0.0f, false, false} << CvarSet{2, "1e30"} << S{S::Slider, 0.5f, false, false};
+    for (int control : {S::WarpSwitch, S::ControlsSwitch, S::SpawnsSwitch}) w << S{control, 0.5f, false, true};
+    w << frame(16, 4);
+    return w;
+}
+
+// The start button's Execute item queued, then the library unloaded and
+// loaded again, or the plugin object released or created again, before the
+// host runs it.
+EventWriter executeAcrossUnload() {
+    using S = SettingsFrame;
+    EventWriter w;
+    w << S{S::Button, 0.5f, false, true} << Unload{} << RunQueue{} << Reload{} << RunQueue{} << frame(16);
+    w << S{S::Button, 0.5f, false, true} << Release{} << RunQueue{} << Recreate{} << frame(16);
+    w << S{S::Button, 0.5f, false, true} << Recreate{} << frame(16) << frame(751);
+    w << S{S::Button, 0.5f, false, true} << S{S::Button, 0.5f, false, true} << Reload{} << frame(16);
+    w << S{S::Button, 0.5f, false, true} << frame(16);
+    upToFlight(w);
+    w << S{S::Button, 0.5f, false, true} << Release{} << frame(16) << Recreate{} << RunQueue{};
+    return w;
+}
+
+// A variable changed while the plugin tears a run down, at each of the
+// teardown's calls to the host, in "exitVandrel", a release and an unload.
+EventWriter teardownValueChange() {
+    EventWriter w;
+    for (int how = 0; how < Teardown::kHows; ++how) {
+        for (int at = 0; at < 4; ++at) {
+            w << Notifier{true, ""};
+            upToFlight(w);
+            w << Teardown{how, at, (at + how) % 4, at % 2 == 0 ? "250" : "0"};
+            if (how == Teardown::ReleaseObject) w << Recreate{};
+            if (how == Teardown::UnloadLibrary) w << Reload{};
+        }
+    }
+    w << Teardown{Teardown::Exit, 0, 2, "400"} << frame(16);
+    return w;
+}
+
 EventWriter settingsAndRestart() {
     EventWriter w;
     w << CvarSet{2, "1221"} << CvarSet{0, "0"} << CvarSet{1, "0"} << CvarSet{3, "1"};
@@ -106,15 +179,15 @@ EventWriter consoleNoise() {
     }
     w << CvarSet{2, std::string(10000, '9')} << ConsoleLine{std::string(10000, 'x')};
     w << Notifier{true, "%n%n%n {0} \"unterminated"};
-    w << frame(kFrame120, 64, true) << frame(kFrame120, 64) << Notifier{false, std::string(300, ';')};
+    w << frame(kFrame120, 4, true) << frame(kFrame120, 4) << Notifier{false, std::string(300, ';')};
     return w;
 }
 
 EventWriter realTime() {
     EventWriter w;
     w << Notifier{true, ""};
-    for (int burst = 0; burst < 20; ++burst) w << frame(kFrame120, 64, burst % 4 == 3);
-    w << InputFire{{0.5f, -1.0f}} << frame(kFrame120, 64);
+    for (int burst = 0; burst < 100; ++burst) w << frame(kFrame120, 4, burst % 16 == 15);
+    w << InputFire{{0.5f, -1.0f}} << frame(kFrame120, 4);
     return w;
 }
 
@@ -144,5 +217,9 @@ int main(int argc, char** argv) {
     ok = write(dir, "seed-unload-mid-run", unloadMidRun()) && ok;
     ok = write(dir, "seed-console-noise", consoleNoise()) && ok;
     ok = write(dir, "seed-real-time", realTime()) && ok;
+    ok = write(dir, "seed-recreate-in-loaded-library", recreateInLoadedLibrary()) && ok;
+    ok = write(dir, "seed-settings-page", settingsPage()) && ok;
+    ok = write(dir, "seed-execute-across-unload", executeAcrossUnload()) && ok;
+    ok = write(dir, "seed-teardown-value-change", teardownValueChange()) && ok;
     return ok ? 0 : 1;
 }

@@ -1,45 +1,89 @@
-// libFuzzer entry: each input is a sequence of host events played against a
-// fresh stand-in host with the real plugin library loaded (host_events.h).
-#include <dlfcn.h>
+// libFuzzer entry: each input is a sequence of host events (host_events.h)
+// played against the real plugin library in the one stand-in host of the
+// process (host_session.h).
+#include <sanitizer/lsan_interface.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
-#include "host_events.h"
 #include "host_session.h"
 
 namespace {
-bool verbose = false;
-}
+
+fuzzing::HostSession* session = nullptr;
+// A full leak check of the whole process every this many inputs (0: never),
+// besides libFuzzer's own check of any input that leaves more allocations
+// than it freed. VANDREL_FUZZ_LEAK_CHECK_EVERY=1 checks after every input.
+long leakCheckEvery = 0;
+long inputs = 0;
+// A line on stderr every few seconds with the number of inputs played, for
+// the progress lines of `make fuzz` (fuzz/run_fuzz.py).
+std::chrono::steady_clock::time_point nextReport;
+// VANDREL_FUZZ_DIGESTS=FILE appends a line per input: a digest of its bytes
+// and one of what it did (HostSession::lastOutcome), for the determinism test.
+std::FILE* digests = nullptr;
+constexpr std::chrono::seconds kReportEvery{5};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    verbose = std::getenv("VANDREL_FUZZ_VERBOSE") != nullptr;
-    // Keeps the library mapped between an unload and the next load. libFuzzer
-    // reads the coverage counters of every instrumented module after each
-    // input, and those of the plugin live in the plugin's own image: a real
-    // dlclose would pull them away under it. The loader's own open and close
-    // still run on every load and unload; only the last unmapping waits for the
-    // process to end (the load-and-unload test covers real unmapping).
-    if (dlopen(VANDREL_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL) == nullptr) {
-        std::fprintf(stderr, "vandrel-fuzz: cannot open %s: %s\n", VANDREL_PLUGIN_PATH, dlerror());
+    try {
+        // Held for the whole process, never unloaded for real: libFuzzer reads
+        // the coverage counters of every instrumented module after each input,
+        // and those of the plugin live in the plugin's own image, so a real
+        // dlclose would pull them away under it. The host's load and unload
+        // (open, getPlugin, onLoad, onUnload, deleteMe, close) still run on
+        // every input; real unmapping is what the load-and-unload test covers.
+        session = new fuzzing::HostSession(VANDREL_PLUGIN_PATH, std::getenv("VANDREL_FUZZ_VERBOSE") != nullptr);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vandrel-fuzz: %s\n", e.what());
         std::abort();
+    }
+    if (const char* every = std::getenv("VANDREL_FUZZ_LEAK_CHECK_EVERY")) leakCheckEvery = std::atol(every);
+    nextReport = std::chrono::steady_clock::now() + kReportEvery;
+    if (const char* path = std::getenv("VANDREL_FUZZ_DIGESTS")) {
+        digests = std::fopen(path, "a");
+        if (digests == nullptr) {
+            std::fprintf(stderr, "vandrel-fuzz: cannot append to %s\n", path);
+            std::abort();
+        }
     }
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // The plugin draws from rand() and never seeds it; a fixed seed per input
-    // makes every input replay exactly.
-    std::srand(1);
-    fuzzing::HostSession session(VANDREL_PLUGIN_PATH, verbose);
-    fuzzing::EventReader events(data, size);
-    while (!events.done()) session.apply(events.next());
+    session->play(data, size);
+    ++inputs;
+    if (digests != nullptr) {
+        std::uint64_t input = 14695981039346656037ull;
+        for (std::size_t i = 0; i < size; ++i) input = (input ^ data[i]) * 1099511628211ull;
+        std::fprintf(digests, "%016llx %016llx\n", static_cast<unsigned long long>(input),
+                     static_cast<unsigned long long>(session->lastOutcome()));
+        std::fflush(digests);
+    }
+    if (leakCheckEvery > 0 && inputs % leakCheckEvery == 0 && __lsan_do_recoverable_leak_check() != 0) {
+        std::fprintf(stderr, "\n*** memory leaked by one of the last %ld inputs, this one included; replay them with "
+                     "VANDREL_FUZZ_LEAK_CHECK_EVERY=1 to find it\n", leakCheckEvery);
+        std::abort();
+    }
+    if ((inputs & 255) == 0) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= nextReport) {
+            std::fprintf(stderr, "vandrel-fuzz: %ld inputs played, %ld host frames\n", inputs, session->framesPlayed());
+            nextReport = now + kReportEvery;
+        }
+    }
     return 0;
 }
 
 // The SDK's plugin base class is compiled into the host library and into the
 // plugin, as a real SDK's is, so its vtable exists twice by design. Level 1
 // still reports same-named globals whose sizes differ.
-extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
+// Five frames of each allocation and release stack in a report are enough to
+// place them, and recording thirty on every allocation costs a sixth of the
+// fuzzer's time; replay with ASAN_OPTIONS=malloc_context_size=30 for more.
+extern "C" const char* __asan_default_options() { return "detect_odr_violation=1:malloc_context_size=5"; }

@@ -38,7 +38,10 @@ void Vandrel::DrawSettings() {
 
     if (ImGui::Button("Enter Vandrel")) {
         // The run is started by the host later, outside its UI frame.
-        gameWrapper->Execute([this](GameWrapper*) { cvarManagerWrapper->executeCommand("beginVandrel", true); });
+        // The host may run it after this plugin object is gone.
+        gameWrapper->Execute([this, watch = life_.watch()](GameWrapper*) {
+            if (alive(watch)) cvarManagerWrapper->executeCommand("beginVandrel", true);
+        });
     }
     tooltipWhileHovered("Enter Vandrel (must be in freeplay)");
 

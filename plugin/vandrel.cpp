@@ -42,18 +42,31 @@ PLUGIN_EXPORT_C const PluginDescriptor exports = {
 PLUGIN_EXPORT_C void vandrelUseClock(double (*now)(void*), void* context) { drill::useClock(now, context); }
 
 Vandrel::~Vandrel() {
-    // The host has ended any run through onUnload before the last share goes,
-    // so the engine's hooks are gone and it can go too.
+    // The host has ended any run through onUnload before the last share goes;
+    // should it not have, the engine removes its own hooks. What the host
+    // still holds of the plugin's (value-changed callbacks, notifiers, queued
+    // Execute items) sees the engine's and this object's tokens gone.
     delete engine;
 }
 
 void Vandrel::onLoad() {
     sharedCvarManager = cvarManagerWrapper;
     engine = new VandrelEngine(sharedCvarManager, gameWrapper);
+    // A host that creates the plugin again in the loaded library may keep
+    // these and run them later: they act only while this object exists.
+    const LifeToken::Watch watch = life_.watch();
     cvarManagerWrapper->registerNotifier(
-        "beginVandrel", [this](std::vector<std::string>) { engine->startDrill(); }, "Begin Vandrel", 4);
+        "beginVandrel",
+        [this, watch](std::vector<std::string>) {
+            if (alive(watch)) engine->startDrill();
+        },
+        "Begin Vandrel", 4);
     cvarManagerWrapper->registerNotifier(
-        "exitVandrel", [this](std::vector<std::string>) { engine->endDrill(); }, "Exit Vandrel", 4);
+        "exitVandrel",
+        [this, watch](std::vector<std::string>) {
+            if (alive(watch)) engine->endDrill();
+        },
+        "Exit Vandrel", 4);
 }
 
 void Vandrel::onUnload() {

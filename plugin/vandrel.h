@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine.h"
+#include "life_token.h"
 #include "trovekmod/plugin.h"
 
 // The plugin object the host creates through getPlugin.
@@ -19,4 +20,9 @@ public:
     void AttachUiContext(std::uintptr_t context) override;
 
     VandrelEngine* engine = nullptr;
+
+private:
+    // Watched by the notifiers and the settings page's queued start, which the
+    // host may still hold, and run, after this object is gone.
+    LifeToken life_;
 };

@@ -1,0 +1,35 @@
+#include "host/plugin_object.h"
+
+#include <stdexcept>
+
+namespace host {
+
+PluginObject::PluginObject(Host& host, GetPluginFunction getPlugin, DeleteMeFunction deleteMe)
+    : host_(host), getPlugin_(getPlugin), deleteMe_(deleteMe) {
+    if (getPlugin_ == nullptr || deleteMe_ == nullptr) throw std::invalid_argument("PluginObject needs getPlugin and deleteMe");
+}
+
+PluginObject::~PluginObject() { release(); }
+
+void PluginObject::create() {
+    if (share_) return;
+    PluginHandle* instance = getPlugin_();
+    if (instance == nullptr || !*instance) throw std::runtime_error("getPlugin returned no plugin object");
+    share_ = *instance;
+    share_->cvarManagerWrapper = host_.cvarManager();
+    share_->gameWrapper = host_.game();
+    host_.callPlugin("load", {}, [&] { share_->onLoad(); });
+}
+
+void PluginObject::release() {
+    if (!share_) return;
+    host_.callPlugin("unload", {}, [&] { share_->onUnload(); });
+    share_.reset();
+    deleteMe_();
+}
+
+TrovekMod::Plugin::PluginSettingsWindow* PluginObject::settingsWindow() const {
+    return dynamic_cast<TrovekMod::Plugin::PluginSettingsWindow*>(share_.get());
+}
+
+}  // namespace host
