@@ -16,6 +16,7 @@
 #include "host/host.h"
 #include "host/loader.h"
 #include "host/plugin_object.h"
+#include "support/host_fixture.h"
 
 namespace {
 
@@ -49,15 +50,7 @@ protected:
         return static_cast<int>(
             std::count_if(log.begin(), log.end(), [&](const std::string& line) { return line.starts_with(prefix); }));
     }
-    // A run with its first shot in flight.
-    void startAndFire() {
-        host.execute("beginVandrel");
-        host.frame();
-        host.advance(751.0);
-        host.frame();
-        host.advance(2001.0);
-        host.frame();
-    }
+    void startAndFire() { testing_support::startRunAndFireFirstShot(host); }
 
     host::Host host;
     void* library = nullptr;

@@ -9,6 +9,7 @@
 
 #include "host/host.h"
 #include "host/loader.h"
+#include "support/host_fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #  define VANDREL_LEAK_CHECK 1
@@ -39,17 +40,6 @@ bool pluginMapped() {
 
 enum class Cycle { LoadOnly, InterruptedInFlight, InterruptedBeforeFirstTick, EndedThenUnloaded };
 
-// A run started and left with its shot in flight: reset, ball staged and the
-// shot planned, fired.
-void startAndFire(host::Host& host) {
-    host.execute("beginVandrel");
-    host.frame();
-    host.advance(751.0);
-    host.frame();
-    host.advance(2001.0);
-    host.frame();
-}
-
 TEST(LoadAndUnload, AThousandCyclesLeaveNoHandleNoImageAndNoLeak) {
     host::Host host;
     int shotsInFlightAtUnload = 0;
@@ -62,13 +52,13 @@ TEST(LoadAndUnload, AThousandCyclesLeaveNoHandleNoImageAndNoLeak) {
                 case Cycle::LoadOnly: break;
                 case Cycle::InterruptedInFlight:
                     host.world().ball.velocity = {};
-                    startAndFire(host);
+                    testing_support::startRunAndFireFirstShot(host);
                     // The ball flies: the shot was fired and not yet counted.
                     shotsInFlightAtUnload += host.world().ball.velocity.Y < 0.0f;
                     break;
                 case Cycle::InterruptedBeforeFirstTick: host.execute("beginVandrel"); break;
                 case Cycle::EndedThenUnloaded:
-                    startAndFire(host);
+                    testing_support::startRunAndFireFirstShot(host);
                     host.execute("exitVandrel; vandrel_difficulty " + std::to_string(i % 1000));
                     break;
             }

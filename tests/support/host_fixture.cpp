@@ -50,4 +50,13 @@ void PluginTest::SetUp() {
 
 void PluginTest::TearDown() { plugin.reset(); }
 
+void startRunAndFireFirstShot(host::Host& host) {
+    host.execute("beginVandrel");
+    host.frame();
+    host.advance(751.0);
+    host.frame();
+    host.advance(2001.0);
+    host.frame();
+}
+
 }  // namespace testing_support

@@ -27,6 +27,11 @@ std::vector<std::string> opNames(const std::vector<host::JournalEntry>& entries,
 std::vector<host::JournalEntry> opsNamed(const std::vector<host::JournalEntry>& entries, const std::string& op);
 std::string argText(const host::JournalEntry& entry, std::size_t index);
 
+// "beginVandrel", then the frames that take the run's first shot through
+// the car-ready wait (750 ms) and past the latest fire time (2000 ms later):
+// a run left with its first shot in flight.
+void startRunAndFireFirstShot(host::Host& host);
+
 // An engine built in this process on a fresh host whose journal is kept and
 // whose clock the engine reads.
 class EngineTest : public ::testing::Test {
