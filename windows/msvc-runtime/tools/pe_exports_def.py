@@ -4,8 +4,8 @@ llvm-dlltool to turn into an import library.
 
 Exports that the DLL only stubs are left out, so that a use of one fails at
 link time rather than aborting at run time. A stub is recognised from its
-code, not from a list: Wine's winebuild emits every `@ stub` entry of a spec
-file as the same four instructions,
+code, not from a list: Wine's winebuild emits every export that a DLL's
+definition file marks `@ stub` as the same four instructions,
 
     sub  $0x28, %rsp
     lea  <dll name>(%rip), %rcx
