@@ -215,11 +215,14 @@ void HostSession::frame(double step, bool touch) {
     // counters the HUD has just shown, so the HUD is checked on frames that
     // run no queued item.
     const bool queueRuns = host_.queuedCount() != 0;
-    host_.frame([&] {
-        // The input hooks have run by now: the physics is where the car drives.
+    // The input hooks have run by now: the physics is where the car drives.
+    const auto physics = [&] {
         checks_.afterInputHooks(watch);
         if (touch) host_.fireHook(host::kBallHitHook);
-    });
+    };
+    // Passed by one reference, the callable fits in std::function's own
+    // storage: no allocation on every frame of every input.
+    host_.frame([&physics] { physics(); });
     if (!queueRuns) checks_.afterDraw(engine());
     afterEvent();
 }

@@ -86,4 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 // Five frames of each allocation and release stack in a report are enough to
 // place them, and recording thirty on every allocation costs a sixth of the
 // fuzzer's time; replay with ASAN_OPTIONS=malloc_context_size=30 for more.
-extern "C" const char* __asan_default_options() { return "detect_odr_violation=1:malloc_context_size=5"; }
+// A freed block stays poisoned until 32 MB more has been freed after it. With
+// the default 256 MB nearly every allocation lands on a page not touched
+// since long ago: replaying a fixed set of 1,800 kept inputs took 4.3 s of CPU
+// and 85,000 page faults, against 2.1 s and 26,000 with 32 MB. That is still
+// many inputs' worth of frees, and the planted use-after-free
+// (docs/RELIABILITY.md) is caught with it.
+extern "C" const char* __asan_default_options() {
+    return "detect_odr_violation=1:malloc_context_size=5:quarantine_size_mb=32";
+}

@@ -44,7 +44,7 @@ void Host::log(std::string text) {
     consoleLog_.push_back(std::move(text));
 }
 
-Cvar* Host::findCvar(const std::string& name) {
+Cvar* Host::findCvar(std::string_view name) {
     auto it = cvars_.find(name);
     return it == cvars_.end() ? nullptr : it->second.get();
 }
@@ -199,17 +199,20 @@ const std::function<void(std::string)>* Host::hookHandler(std::string_view name,
     return nullptr;
 }
 
-int Host::hookCount(const std::string& name) const {
-    auto it = hooks_.find(name);
-    if (it == hooks_.end()) return 0;
+int Host::activeHooks(const std::vector<HookEntry>& list) {
     int n = 0;
-    for (auto& entry : it->second) n += entry.active ? 1 : 0;
+    for (const auto& entry : list) n += entry.active ? 1 : 0;
     return n;
+}
+
+int Host::hookCount(std::string_view name) const {
+    auto it = hooks_.find(name);
+    return it == hooks_.end() ? 0 : activeHooks(it->second);
 }
 
 int Host::hookCount() const {
     int n = 0;
-    for (auto& [name, list] : hooks_) n += hookCount(name);
+    for (const auto& [name, list] : hooks_) n += activeHooks(list);
     return n;
 }
 

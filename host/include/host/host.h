@@ -68,7 +68,7 @@ public:
     void clearConsoleLog() { consoleLog_.clear(); }
     void setConsoleEcho(std::function<void(const std::string&)> echo) { consoleEcho_ = std::move(echo); }
 
-    Cvar* findCvar(const std::string& name);
+    Cvar* findCvar(std::string_view name);
     Cvar& registerCvar(const std::string& name, const std::string& defaultValue, const std::string& description);
     enum class SetResult { Changed, Unchanged, Rejected };
     struct SetOutcome {
@@ -93,7 +93,7 @@ public:
     void hookEvent(const std::string& name, std::function<void(std::string)> handler);
     void unhookEvent(const std::string& name);
     void fireHook(std::string_view name);
-    int hookCount(const std::string& name) const;
+    int hookCount(std::string_view name) const;
     int hookCount() const;
     // The handler that firing `name` runs in place `index`, or null: for
     // measuring a plugin's handler without the host's side of the call.
@@ -140,6 +140,7 @@ private:
         std::function<void(std::string)> handler;
         bool active = true;
     };
+    static int activeHooks(const std::vector<HookEntry>& list);
     void compactHooks();
     void recordFire(const char* kind, std::vector<Value> args);
     // Runs a plugin callback; an exception stops here and is logged.
@@ -169,7 +170,7 @@ private:
     std::shared_ptr<GameWrapper> game_;
     std::shared_ptr<CVarManagerWrapper> cvarManager_;
 
-    std::map<std::string, std::unique_ptr<Cvar>> cvars_;
+    std::map<std::string, std::unique_ptr<Cvar>, std::less<>> cvars_;
     std::vector<std::string> cvarOrder_;
     std::vector<Notifier> notifiers_;
     std::vector<std::string> consoleLog_;
