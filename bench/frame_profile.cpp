@@ -14,7 +14,7 @@
 namespace {
 
 bool phaseNamed(const char* name, perf::Phase& phase) {
-    for (auto p : {perf::Phase::Idle, perf::Phase::CarReadyWait, perf::Phase::PreShotWait, perf::Phase::Flight,
+    for (auto p : {perf::Phase::Idle, perf::Phase::CarReadyWait, perf::Phase::Aim, perf::Phase::Flight,
                    perf::Phase::Hold}) {
         if (std::strcmp(perf::phaseName(p), name) == 0) {
             phase = p;

@@ -8,13 +8,10 @@
 #include <string>
 
 #include "life_token.h"
+#include "shot_phase.h"
 #include "shot_zone.h"
+#include "trovekmod/game_functions.h"
 #include "trovekmod/wrappers.h"
-
-// Names of the game functions a run hooks.
-inline constexpr const char* kViewportTickFunction = "Function Engine.GameViewportClient.Tick";
-inline constexpr const char* kBallHitFunction = "Function TAGame.Car_TA.OnHitBall";
-inline constexpr const char* kInputOverrideFunction = "Function TAGame.PlayerController_TA.EventOverrideInput";
 
 inline constexpr int kShotsPerRun = 50;
 
@@ -50,7 +47,7 @@ public:
     std::int32_t saves = 0;
     std::int32_t goalsConceded = 0;
     std::int32_t score = 0;
-    std::int32_t phase = 0;
+    ShotPhase phase = ShotPhase::Idle;
     std::shared_ptr<GameWrapper> gameWrapper;
     std::int32_t shotSpeed = 0;
     Vector shotTarget{};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine.h"
@@ -19,7 +20,9 @@ public:
     std::string GetSettingsTitle() override;
     void AttachUiContext(std::uintptr_t context) override;
 
-    VandrelEngine* engine = nullptr;
+    // Made by onLoad, gone with this object. The host reads nothing of it;
+    // the fuzzer reads it through this member (fuzz/engine_view.h).
+    std::unique_ptr<VandrelEngine> engine;
 
 private:
     // Watched by the notifiers and the settings page's queued start, which the

@@ -28,9 +28,10 @@ const char* phaseName(Phase phase) {
     switch (phase) {
         case Phase::Idle: return "idle";
         case Phase::CarReadyWait: return "car_ready_wait";
-        case Phase::PreShotWait: return "pre_shot_wait";
+        case Phase::Aim: return "aim";
         case Phase::Flight: return "flight";
         case Phase::Hold: return "hold";
+        default: break;  // no scene stops in the pause or the reset
     }
     return "?";
 }
@@ -49,14 +50,14 @@ FrameScene::FrameScene(const std::string& pluginPath, Phase phase) {
     host_.advance(kPastCarReadyMs);
     tick();  // ball staged, shot planned
     if (!host_.world().ballPresent) throw std::runtime_error("the ball was not staged");
-    if (phase == Phase::PreShotWait) return;
+    if (phase == Phase::Aim) return;
 
     host_.advance(kPastFireMs);
     tick();  // fired
     if (!ballMoving(host_.world())) throw std::runtime_error("the shot was not fired");
     if (phase == Phase::Flight) return;
 
-    host_.fireHook(host::kBallHitHook);
+    host_.fireHook(kBallHitFunction);
     tick();  // the touch seen: the hold begins
 }
 
@@ -85,13 +86,13 @@ void FrameScene::runToCompletion() {
 }
 
 const std::function<void(std::string)>& FrameScene::tickHandler() const {
-    auto* handler = host_.hookHandler(host::kTickHook);
+    auto* handler = host_.hookHandler(kViewportTickFunction);
     if (!handler) throw std::runtime_error("no tick hook");
     return *handler;
 }
 
 const std::function<void(std::string)>& FrameScene::inputHandler() const {
-    auto* handler = host_.hookHandler(host::kInputHook);
+    auto* handler = host_.hookHandler(kInputOverrideFunction);
     if (!handler) throw std::runtime_error("no input hook");
     return *handler;
 }

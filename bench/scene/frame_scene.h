@@ -10,16 +10,14 @@
 
 #include "host/host.h"
 #include "host/loader.h"
+#include "shot_phase.h"
 
 namespace perf {
 
-enum class Phase {
-    Idle,          // the run has ended: the hooks stay, onTick returns at once
-    CarReadyWait,  // car placed, no ball, input locked
-    PreShotWait,   // ball staged, shot planned, not yet time to fire or move
-    Flight,        // shot fired, no touch yet
-    Hold,          // ball touched, waiting out the hold
-};
+// The scenes are phases of the shot cycle; Idle is the run that has ended
+// (the hooks stay, onTick returns at once). Aim is before the time to fire or
+// to move the ball.
+using Phase = ShotPhase;
 
 const char* phaseName(Phase phase);
 
@@ -35,8 +33,8 @@ public:
     host::Host& host() { return host_; }
 
     // What the host does for each entry point.
-    void tick() { host_.fireHook(host::kTickHook); }
-    void overrideInput() { host_.fireHook(host::kInputHook); }
+    void tick() { host_.fireHook(kViewportTickFunction); }
+    void overrideInput() { host_.fireHook(kInputOverrideFunction); }
     void draw() { host_.draw(); }
 
     // The registered handlers themselves, for calls without the host's side.

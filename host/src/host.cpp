@@ -254,9 +254,9 @@ void Host::runExecuteQueue() {
 void Host::frame(const std::function<void()>& physics) {
     world_.vehicleInput = world_.producedInput;
     world_.inputOverridden = false;
-    fireHook(kInputHook);
+    fireHook(kInputOverrideFunction);
     if (physics) physics();
-    fireHook(kTickHook);
+    fireHook(kViewportTickFunction);
     draw();
     runExecuteQueue();
 }

@@ -17,7 +17,7 @@ int pointsFor(Vector target) {
     // The aim point lies inside exactly one zone of the table.
     for (const auto& zone : shotZones) {
         if (target.X >= zone.minX && target.X <= zone.maxX && target.Z >= zone.minZ && target.Z <= zone.maxZ) {
-            return static_cast<int>(10.0f / zone.weight);
+            return zone.savePoints();
         }
     }
     ADD_FAILURE() << "target outside every zone";
@@ -47,7 +47,7 @@ TEST_F(FullRun, FiftyShotsAreCountedAndTheRunStops) {
             host.world().ball.location = {0.0f, -5400.0f, 200.0f};
             ++expectedGoals;
         } else {
-            host.fireHook(host::kBallHitHook);
+            host.fireHook(kBallHitFunction);
             ++expectedSaves;
             expectedScore += pointsFor(target);
         }

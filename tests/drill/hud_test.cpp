@@ -81,7 +81,7 @@ TEST_F(Hud, NegativeNumbersKeepTheirSign) {
 TEST_F(Hud, GoesAwayOnlyWhenTheDrillIsExited) {
     engine->startDrill();
     engine->attempts = 50;
-    engine->phase = 2;
+    engine->phase = ShotPhase::Reset;
     host.frame();
     ASSERT_FALSE(engine->running);
     host.frame();

@@ -68,13 +68,13 @@ class FrameAllocations : public ::testing::TestWithParam<Phase> {};
 TEST_P(FrameAllocations, OnTickAndLockInputAllocateNothing) {
     FrameScene scene(VANDREL_PLUGIN_PATH, GetParam());
     const auto consoleLines = scene.host().consoleLog().size();
-    EXPECT_EQ(handlerAllocations(scene.tickHandler(), host::kTickHook), 0);
-    EXPECT_EQ(handlerAllocations(scene.inputHandler(), host::kInputHook), 0);
+    EXPECT_EQ(handlerAllocations(scene.tickHandler(), kViewportTickFunction), 0);
+    EXPECT_EQ(handlerAllocations(scene.inputHandler(), kInputOverrideFunction), 0);
     EXPECT_EQ(scene.host().consoleLog().size(), consoleLines) << "these frames must log nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPhase, FrameAllocations,
-                         ::testing::Values(Phase::Idle, Phase::CarReadyWait, Phase::PreShotWait, Phase::Flight,
+                         ::testing::Values(Phase::Idle, Phase::CarReadyWait, Phase::Aim, Phase::Flight,
                                            Phase::Hold),
                          [](const auto& info) { return std::string(perf::phaseName(info.param)); });
 

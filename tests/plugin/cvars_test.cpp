@@ -85,7 +85,7 @@ TEST_F(Settings, ASwitchChangeDuringARunTestsNothing) {
     tick();
     host.execute("disableControls 0");
     EXPECT_FALSE(engine->disableControls);
-    EXPECT_EQ(engine->phase, 3);
+    EXPECT_EQ(engine->phase, ShotPhase::CarReadyWait);
 }
 
 using Notifiers = testing_support::PluginTest;

@@ -100,7 +100,7 @@ TEST_F(RecreatedPlugin, TheNewObjectRunsTheDrillOnce) {
     startAndFire();
     EXPECT_EQ(linesStartingWith(kStartLine), 1);
     EXPECT_EQ(linesStartingWith("SPEED == "), 1) << "one engine plans the shot";
-    EXPECT_EQ(host.hookCount(host::kTickHook), 1);
+    EXPECT_EQ(host.hookCount(kViewportTickFunction), 1);
     EXPECT_EQ(host.drawableCount(), 1);
 }
 
@@ -136,7 +136,7 @@ TEST_F(RecreatedPlugin, AnObjectDroppedMidRunLeavesNoHookBehind) {
     EXPECT_EQ(host.hookCount(), 0);
     EXPECT_EQ(host.drawableCount(), 0);
     host.advance(16.0);
-    host.frame([&] { host.fireHook(host::kBallHitHook); });
+    host.frame([&] { host.fireHook(kBallHitFunction); });
     EXPECT_TRUE(host.canvas().texts.empty());
 }
 

@@ -248,9 +248,9 @@ TEST_P(NotifierWords, AreIgnoredAndReachNoFormatString) {
     EXPECT_EQ(starts, n.startLines);
     EXPECT_EQ(others, n.hostMessages);
     const int expectedHooks = n.runInProgress ? 1 : 0;
-    EXPECT_EQ(host.hookCount(host::kTickHook), expectedHooks);
-    EXPECT_EQ(host.hookCount(host::kBallHitHook), expectedHooks);
-    EXPECT_EQ(host.hookCount(host::kInputHook), expectedHooks);
+    EXPECT_EQ(host.hookCount(kViewportTickFunction), expectedHooks);
+    EXPECT_EQ(host.hookCount(kBallHitFunction), expectedHooks);
+    EXPECT_EQ(host.hookCount(kInputOverrideFunction), expectedHooks);
     EXPECT_EQ(host.drawableCount(), expectedHooks);
     EXPECT_EQ(host.exceptionsCaught(), 0);
 

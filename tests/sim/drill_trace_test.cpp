@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sim/sim_program.h"
+#include "trovekmod/game_functions.h"
 #include "sim/trace_file.h"
 
 namespace sim_testing {
@@ -18,8 +19,6 @@ namespace {
 using nlohmann::json;
 using Kind = TraceLine::Kind;
 
-constexpr const char* kInputHook = "Function TAGame.PlayerController_TA.EventOverrideInput";
-constexpr const char* kTickHook = "Function Engine.GameViewportClient.Tick";
 constexpr double kClockStart = 1767225600000.0;
 
 std::optional<int> numberAfter(const std::string& text, const std::string& prefix) {
@@ -69,7 +68,7 @@ TEST(DrillTrace, ShowsFiftyShotsFiredAsPlannedWithLockedInputAndTheHudAgreeingWi
     std::vector<std::string> drawing;
 
     auto closeCallback = [&] {
-        if (fire == kInputHook && lockWindow) {
+        if (fire == kInputOverrideFunction && lockWindow) {
             EXPECT_TRUE(hookSetNeutral) << "an input hook between a reset and its firing left the input alone";
             ++lockedFrames;
         }
@@ -99,7 +98,7 @@ TEST(DrillTrace, ShowsFiftyShotsFiredAsPlannedWithLockedInputAndTheHudAgreeingWi
             hookSetNeutral = false;
             drawing.clear();
             seen.lastFire = fire;
-            if (fire == kTickHook) {
+            if (fire == kViewportTickFunction) {
                 seen.lastTickAt = line.t;
                 if (lockWindow && lockedFrames > 0) {
                     EXPECT_TRUE(inputNeutral) << "the car drove while locked, line " << i + 1;
@@ -115,7 +114,7 @@ TEST(DrillTrace, ShowsFiftyShotsFiredAsPlannedWithLockedInputAndTheHudAgreeingWi
         // A call the plugin made.
         EXPECT_TRUE(objects.count(line.obj) || line.obj.rfind("cvar:", 0) == 0) << "line " << i + 1 << ": " << line.raw;
         if (line.isOp("PlayerControllerWrapper::SetVehicleInput")) {
-            ASSERT_EQ(fire, kInputHook) << "line " << i + 1;
+            ASSERT_EQ(fire, kInputOverrideFunction) << "line " << i + 1;
             hookSetNeutral = firstTextArg(line) == kNeutralInput;
         } else if (line.isOp("ServerWrapper::DestroyBalls")) {
             EXPECT_FALSE(lockWindow) << "a reset before the last shot was fired, line " << i + 1;

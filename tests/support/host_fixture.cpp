@@ -6,6 +6,20 @@
 void PrintTo(const Vector& v, std::ostream* os) { *os << "(" << v.X << ", " << v.Y << ", " << v.Z << ")"; }
 void PrintTo(const Rotator& r, std::ostream* os) { *os << "(" << r.Pitch << ", " << r.Yaw << ", " << r.Roll << ")"; }
 
+void PrintTo(ShotPhase phase, std::ostream* os) {
+    const char* name = "?";
+    switch (phase) {
+        case ShotPhase::Idle: name = "Idle"; break;
+        case ShotPhase::Pause: name = "Pause"; break;
+        case ShotPhase::Reset: name = "Reset"; break;
+        case ShotPhase::CarReadyWait: name = "CarReadyWait"; break;
+        case ShotPhase::Aim: name = "Aim"; break;
+        case ShotPhase::Flight: name = "Flight"; break;
+        case ShotPhase::Hold: name = "Hold"; break;
+    }
+    *os << name << " (" << static_cast<int>(phase) << ")";
+}
+
 namespace testing_support {
 
 std::vector<std::string> opNames(const std::vector<host::JournalEntry>& entries, const std::string& obj) {

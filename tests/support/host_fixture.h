@@ -18,6 +18,8 @@
 // Readable failure messages for the SDK's value records.
 void PrintTo(const Vector& v, std::ostream* os);
 void PrintTo(const Rotator& r, std::ostream* os);
+// The shot cycle's phases by name and number: "Aim (4)".
+void PrintTo(ShotPhase phase, std::ostream* os);
 
 namespace testing_support {
 
@@ -41,7 +43,7 @@ protected:
 
     // One frame of the host; the clock does not move.
     void frame() { host.frame(); }
-    void tick() { host.fireHook(host::kTickHook); }
+    void tick() { host.fireHook(kViewportTickFunction); }
     void advance(double ms) { host.advance(ms); }
     // Seeds rand() the way a test pins the drill's draws.
     void seed(unsigned value) { std::srand(value); }

@@ -66,7 +66,7 @@ public:
         if (saveThisOne && !touched_ && ball.location.Y < kTouchLineY) {
             touched_ = true;
             ball.velocity = {0.0f, 1500.0f, 300.0f};  // cleared back up the field
-            host_.fireHook(host::kBallHitHook);
+            host_.fireHook(kBallHitFunction);
         }
     }
 

@@ -40,7 +40,7 @@ void ShotLog::observe(const host::JournalEntry& entry) {
         inDrawable_ = entry.name == "drawable";
         if (inDrawable_) drawing_.clear();
         const std::string* hook = textArg(entry, 0);
-        if (entry.name == "hook" && hook && *hook == host::kBallHitHook && inFlight_ && !inFlight_->touchedAt) {
+        if (entry.name == "hook" && hook && *hook == kBallHitFunction && inFlight_ && !inFlight_->touchedAt) {
             inFlight_->touchedAt = entry.t;
         }
         return;
