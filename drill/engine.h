@@ -2,6 +2,14 @@
 
 // The drill: one object that holds every value of a run and is driven, frame
 // by frame, by the host callbacks it installs.
+//
+// Where each operation lives:
+//   engine.cpp         construction, console variables, start and end of a run
+//   shot_cycle.cpp     onTick: the shot cycle's phases (shot_phase.h), planning
+//   car_control.cpp    the car's reset, spawn, goal-area clamp, input lock
+//   ball_staging.cpp   the ball staged up the field, the goal test
+//   shot_planning.cpp  aim points in a zone (shot_zone.h), a save's points
+//   hud.cpp            the score overlay
 
 #include <cstdint>
 #include <memory>
@@ -41,7 +49,9 @@ public:
 
     void onDifficultyChanged(std::string oldValue, CVarWrapper cvar);
 
-    // Fields, in the order of the run's record.
+    // The run's state. Public on purpose: tests and the fuzzer arrange and
+    // read a run through these fields directly; in the plugin only the
+    // engine's own operations write them.
     bool shotResolved = false;
     std::int32_t attempts = 0;
     std::int32_t saves = 0;

@@ -1,5 +1,8 @@
 #pragma once
 
+// The plugin object a host creates through getPlugin: its load and unload
+// make and end the engine, and it is also the plugin's settings window.
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,7 +11,6 @@
 #include "life_token.h"
 #include "trovekmod/plugin.h"
 
-// The plugin object the host creates through getPlugin.
 class Vandrel : public TrovekMod::Plugin::TrovekModPlugin, public TrovekMod::Plugin::PluginSettingsWindow {
 public:
     ~Vandrel() override;
