@@ -2,12 +2,12 @@
 // host's side of each call, with the host's journal off unless named.
 #include <benchmark/benchmark.h>
 
-#include "scene/frame_scene.h"
+#include "kit/frame_scene.h"
 
 namespace {
 
-using perf::FrameScene;
-using perf::Phase;
+using testkit::FrameScene;
+using testkit::Phase;
 
 void tickIn(benchmark::State& state, Phase phase) {
     FrameScene scene(VANDREL_PLUGIN_PATH, phase);

@@ -9,14 +9,14 @@
 
 #include "shot_zone.h"
 #include "spawn_point.h"
-#include "support/host_fixture.h"
+#include "kit/host_fixture.h"
 
 namespace {
 
 using ::testing::ElementsAre;
-using testing_support::EngineTest;
-using testing_support::opNames;
-using testing_support::opsNamed;
+using testkit::EngineTest;
+using testkit::opNames;
+using testkit::opsNamed;
 
 // The next n values of rand() after srand(seed), leaving the sequence
 // re-seeded so the engine draws the same values.

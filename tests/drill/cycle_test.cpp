@@ -10,14 +10,14 @@
 #include "drill_math.h"
 #include "shot_zone.h"
 #include "spawn_point.h"
-#include "support/host_fixture.h"
+#include "kit/host_fixture.h"
 
 namespace {
 
 using ::testing::ElementsAre;
-using testing_support::opsNamed;
+using testkit::opsNamed;
 
-class ShotCycle : public testing_support::EngineTest {
+class ShotCycle : public testkit::EngineTest {
 protected:
     // Starts a run and takes the first tick: the car is reset at now.
     void startAndReset() {

@@ -2,14 +2,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/host_fixture.h"
+#include "kit/host_fixture.h"
 
 namespace {
 
 using ::testing::ElementsAre;
-using testing_support::EngineTest;
-using testing_support::opNames;
-using testing_support::opsNamed;
+using testkit::EngineTest;
+using testkit::opNames;
+using testkit::opsNamed;
 
 using NewEngine = EngineTest;
 
@@ -86,9 +86,9 @@ TEST_F(RunLifecycle, StartLogsZeroesAndInstallsThreeHooksAndTheHud) {
                                                 "GameWrapper::HookEvent", "GameWrapper::HookEvent",
                                                 "GameWrapper::RegisterDrawable"));
     const auto hooks = opsNamed(journal(), "GameWrapper::HookEvent");
-    EXPECT_EQ(testing_support::argText(hooks[0], 0), "Function Engine.GameViewportClient.Tick");
-    EXPECT_EQ(testing_support::argText(hooks[1], 0), "Function TAGame.Car_TA.OnHitBall");
-    EXPECT_EQ(testing_support::argText(hooks[2], 0), "Function TAGame.PlayerController_TA.EventOverrideInput");
+    EXPECT_EQ(testkit::argText(hooks[0], 0), "Function Engine.GameViewportClient.Tick");
+    EXPECT_EQ(testkit::argText(hooks[1], 0), "Function TAGame.Car_TA.OnHitBall");
+    EXPECT_EQ(testkit::argText(hooks[2], 0), "Function TAGame.PlayerController_TA.EventOverrideInput");
     EXPECT_EQ(host.hookCount(), 3);
     EXPECT_EQ(host.drawableCount(), 1);
 }
@@ -101,9 +101,9 @@ TEST_F(RunLifecycle, EndWhenIdleStillRemovesEverythingInOrder) {
     EXPECT_THAT(opNames(journal()), ElementsAre("GameWrapper::UnhookEvent", "GameWrapper::UnhookEvent",
                                                 "GameWrapper::UnhookEvent", "GameWrapper::UnregisterDrawables"));
     const auto unhooks = opsNamed(journal(), "GameWrapper::UnhookEvent");
-    EXPECT_EQ(testing_support::argText(unhooks[0], 0), "Function TAGame.PlayerController_TA.EventOverrideInput");
-    EXPECT_EQ(testing_support::argText(unhooks[1], 0), "Function Engine.GameViewportClient.Tick");
-    EXPECT_EQ(testing_support::argText(unhooks[2], 0), "Function TAGame.Car_TA.OnHitBall");
+    EXPECT_EQ(testkit::argText(unhooks[0], 0), "Function TAGame.PlayerController_TA.EventOverrideInput");
+    EXPECT_EQ(testkit::argText(unhooks[1], 0), "Function Engine.GameViewportClient.Tick");
+    EXPECT_EQ(testkit::argText(unhooks[2], 0), "Function TAGame.Car_TA.OnHitBall");
 }
 
 TEST_F(RunLifecycle, EndDuringARunStopsItAndKeepsTheFigures) {

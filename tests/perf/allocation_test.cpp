@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "scene/frame_scene.h"
+#include "kit/frame_scene.h"
 
 namespace {
 long allocations = 0;
@@ -34,8 +34,8 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-using perf::FrameScene;
-using perf::Phase;
+using testkit::FrameScene;
+using testkit::Phase;
 
 // Allocations made by `call`, run three times (the first call of a path may
 // differ from the steady state, and every one must be clean).
@@ -76,7 +76,7 @@ TEST_P(FrameAllocations, OnTickAndLockInputAllocateNothing) {
 INSTANTIATE_TEST_SUITE_P(EveryPhase, FrameAllocations,
                          ::testing::Values(Phase::Idle, Phase::CarReadyWait, Phase::Aim, Phase::Flight,
                                            Phase::Hold),
-                         [](const auto& info) { return std::string(perf::phaseName(info.param)); });
+                         [](const auto& info) { return std::string(testkit::phaseName(info.param)); });
 
 TEST(FrameAllocations, LockInputLockedReallyNeutralisesTheInput) {
     // The locked path is the one that calls into the host; make sure it ran.

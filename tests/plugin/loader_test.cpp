@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "support/host_fixture.h"
+#include "kit/host_fixture.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ T readAt(const void* base, std::size_t offset) {
     return value;
 }
 
-using ExportedRecord = testing_support::PluginTest;
+using ExportedRecord = testkit::PluginTest;
 
 TEST_F(ExportedRecord, HoldsApiBuildNamesVersionAndEntryPointsAtTheirOffsets) {
     const void* record = plugin->symbol("exports");

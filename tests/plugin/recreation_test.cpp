@@ -16,7 +16,7 @@
 #include "host/host.h"
 #include "host/loader.h"
 #include "host/plugin_object.h"
-#include "support/host_fixture.h"
+#include "kit/host_fixture.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ protected:
         return static_cast<int>(
             std::count_if(log.begin(), log.end(), [&](const std::string& line) { return line.starts_with(prefix); }));
     }
-    void startAndFire() { testing_support::startRunAndFireFirstShot(host); }
+    void startAndFire() { testkit::startRunAndFireFirstShot(host); }
 
     host::Host host;
     void* library = nullptr;

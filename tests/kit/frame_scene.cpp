@@ -1,21 +1,15 @@
-#include "frame_scene.h"
+#include "kit/frame_scene.h"
 
 #include <stdexcept>
 
-namespace perf {
+#include "kit/drill_run.h"
+
+namespace testkit {
 
 namespace {
 
 constexpr double kPastCarReadyMs = 751.0;  // the car-ready wait is 750 ms
 constexpr double kPastFireMs = 2001.0;     // the shot is fired at most 2000 ms after that
-constexpr double kStepMs = 50.0;
-
-bool hudShows(host::Host& host, const std::string& text) {
-    for (auto& drawn : host.canvas().texts) {
-        if (drawn.text == text) return true;
-    }
-    return false;
-}
 
 bool ballMoving(const host::World& world) {
     const Vector& v = world.ball.velocity;
@@ -63,26 +57,12 @@ FrameScene::FrameScene(const std::string& pluginPath, Phase phase) {
 
 FrameScene::~FrameScene() = default;
 
-// Every shot is let in at once: the quickest way through 50 shots.
+// Nobody in goal: every shot flies in, the quickest way through 50 shots.
 void FrameScene::runToCompletion() {
-    host::World& world = host_.world();
-    for (int frame = 0; frame < 100000; ++frame) {
-        host_.advance(kStepMs);
-        host_.frame();
-        if (ballMoving(world)) {
-            world.ball.location = {0.0f, -6000.0f, world.ball.radius};
-            world.ball.velocity = {};
-        }
-        if (hudShows(host_, "Drill Completed")) {
-            // Two more ticks: the pause, then the reset that ends the run.
-            for (int i = 0; i < 4; ++i) {
-                host_.advance(kStepMs);
-                host_.frame();
-            }
-            return;
-        }
-    }
-    throw std::runtime_error("the run did not complete");
+    ScriptedKeeper keeper(host_);
+    keeper.playToCompletion();
+    // A fifth of a second more: the pause, then the reset that ends the run.
+    for (double ms = 0.0; ms < 200.0; ms += keeper.frameMs()) keeper.playFrame();
 }
 
 const std::function<void(std::string)>& FrameScene::tickHandler() const {
@@ -116,4 +96,4 @@ bool FrameScene::inputLocked() {
     return locked;
 }
 
-}  // namespace perf
+}  // namespace testkit

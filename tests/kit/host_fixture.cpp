@@ -1,4 +1,4 @@
-#include "support/host_fixture.h"
+#include "kit/host_fixture.h"
 
 #include "clock.h"
 #include "log_line.h"
@@ -20,7 +20,7 @@ void PrintTo(ShotPhase phase, std::ostream* os) {
     *os << name << " (" << static_cast<int>(phase) << ")";
 }
 
-namespace testing_support {
+namespace testkit {
 
 std::vector<std::string> opNames(const std::vector<host::JournalEntry>& entries, const std::string& obj) {
     std::vector<std::string> names;
@@ -64,13 +64,4 @@ void PluginTest::SetUp() {
 
 void PluginTest::TearDown() { plugin.reset(); }
 
-void startRunAndFireFirstShot(host::Host& host) {
-    host.execute("beginVandrel");
-    host.frame();
-    host.advance(751.0);
-    host.frame();
-    host.advance(2001.0);
-    host.frame();
-}
-
-}  // namespace testing_support
+}  // namespace testkit

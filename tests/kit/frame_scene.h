@@ -2,7 +2,8 @@
 
 // The real plugin library on a stand-in host, driven through the host's clock
 // and world into one phase of a run, so that a benchmark, a test or a profile
-// can call one frame's entry points the way the host does.
+// can call one frame's entry points the way the host does. No test framework:
+// the benchmarks and the instruction profile use it too.
 
 #include <functional>
 #include <memory>
@@ -12,7 +13,7 @@
 #include "host/loader.h"
 #include "shot_phase.h"
 
-namespace perf {
+namespace testkit {
 
 // The scenes are phases of the shot cycle; Idle is the run that has ended
 // (the hooks stay, onTick returns at once). Aim is before the time to fire or
@@ -53,4 +54,4 @@ private:
     std::unique_ptr<host::LoadedPlugin> plugin_;
 };
 
-}  // namespace perf
+}  // namespace testkit
