@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include <vandrel/version.h>
+
 #include "clock.h"
 #include "log_line.h"
 
@@ -30,8 +32,8 @@ PLUGIN_EXPORT_C const PluginDescriptor exports = {
     kPluginApiBuild,
     __FILE__,
     "Vandrel",
-    "Rapid-fire drill to practice saves and reflexes",
-    "1.0.0.79",
+    VANDREL_DESCRIPTION,
+    VANDREL_VERSION_TEXT,
     PLUGINTYPE_FREEPLAY,
     &getPlugin,
     &deleteMe,

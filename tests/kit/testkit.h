@@ -1,8 +1,10 @@
 #pragma once
 
-// The test kit: what the tests, the fuzzer, the benchmarks, vandrel-pictures
-// and the Windows host checks share to drive the real plugin on the stand-in
-// host. Everything is in namespace testkit. Plain structs and functions.
+// The test kit: what the tests, the benchmarks, vandrel-pictures and the
+// Windows host checks share to drive the real plugin on the stand-in host.
+// Everything is in namespace testkit. Plain structs and functions. (The
+// fuzzer plays host events of its own and never a whole drill; it checks the
+// HUD by the exact texts it expects, which is stricter than reading them.)
 //
 // Library vandrel_test_kit: no GoogleTest, no file system (the Windows cross
 // builds compile it), included by this header.
