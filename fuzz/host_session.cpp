@@ -72,7 +72,7 @@ void HostSession::beginInput() {
     host::World fresh;
     fresh.ball.header = world.ball.header;
     for (std::size_t i = 0; i < fresh.cars.size(); ++i) fresh.cars[i].header = world.cars[i].header;
-    fresh.playerCar().location = {0.0f, -5560.0f, 17.0f};
+    fresh.playerCar().location = host::kPlayerCarStart;
     fresh.generateShot = std::move(world.generateShot);
     // A player holding the throttle: every frame then shows whether a lock held.
     fresh.producedInput.Throttle = 1.0f;
