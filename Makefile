@@ -10,18 +10,22 @@ MSVC_STL_FOUND := $(wildcard $(VANDREL_MSVC_STL_DIR)/.)
 MSVC_SKIP_LINE := test-windows: SKIPPED the MSVC-ABI Windows build (build/windows-clang-cl, the Vandrel.dll players install) and its PE and Wine tests: no microsoft/STL at $(VANDREL_MSVC_STL_DIR); to enable, pass VANDREL_MSVC_STL_DIR=<checkout of microsoft/STL at commit cf1313c39169dc376761eddee23c5e408e01aaa9> to make (or -DVANDREL_MSVC_STL_DIR=... to cmake --preset windows-clang-cl)
 FUZZ_JOBS ?= 1
 
-.PHONY: all deps build build-asan build-windows build-windows-mingw build-windows-msvc build-fuzz run test test-windows fuzz bench profile-frames clean
+.PHONY: all deps deps-test build build-asan build-windows build-windows-mingw build-windows-msvc build-fuzz run check test test-windows fuzz bench profile-frames clean
 
 all: build
 
+# What the simulator needs; the suites also need GoogleTest.
 deps:
 	@scripts/install-deps base
 
-build: deps
+deps-test:
+	@scripts/install-deps base test
+
+build: deps-test
 	@cmake --preset default >/dev/null
 	@cmake --build --preset default
 
-build-asan: deps
+build-asan: deps-test
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan
 
@@ -52,8 +56,18 @@ build-fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz
 
-run: build
+# Only the simulator, the plugin library it loads and their libraries: no
+# test suites, no benchmark support.
+run: deps
+	@cmake --preset default >/dev/null
+	@cmake --build --preset sim
 	@./build/default/apps/vandrel-sim $(ARGS)
+
+# The inner loop: the unit suites of the default tree, built and run.
+check: deps-test
+	@cmake --preset default >/dev/null
+	@cmake --build --preset unit
+	@ctest --preset unit
 
 test: build build-asan test-windows build-fuzz
 	@ctest --preset default

@@ -2,7 +2,6 @@
 // player would see, headlessly: the settings page, and the HUD at the end of
 // a drill (every shot flies straight on, with nobody in goal).
 // Exit codes: 0 written; 1 a picture could not be made; 2 a bad option.
-#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -14,36 +13,7 @@
 #include "host/loader.h"
 #include "host/ui/pictures.h"
 #include "host/ui/settings_screen.h"
-
-namespace {
-
-constexpr double kFrameMs = 1000.0 / 120.0;
-constexpr int kFrameLimit = 120 * 60 * 30;  // half an hour of play
-
-bool drillCompleted(const host::Canvas& canvas) {
-    return std::any_of(canvas.texts.begin(), canvas.texts.end(),
-                       [](const host::CanvasText& text) { return text.text == "Drill Completed"; });
-}
-
-// Straight flight, no gravity, no keeper: enough for every shot to end.
-void runDrill(host::Host& host) {
-    host::World& world = host.world();
-    auto fly = [&] {
-        if (!world.ballPresent) return;
-        const float seconds = static_cast<float>(kFrameMs / 1000.0);
-        world.ball.location.X += world.ball.velocity.X * seconds;
-        world.ball.location.Y += world.ball.velocity.Y * seconds;
-        world.ball.location.Z += world.ball.velocity.Z * seconds;
-    };
-    host.execute("beginVandrel");
-    for (int frame = 0; frame < kFrameLimit && !drillCompleted(host.canvas()); ++frame) {
-        host.frame(fly);
-        host.advance(kFrameMs);
-    }
-    if (!drillCompleted(host.canvas())) throw std::runtime_error("the drill did not complete");
-}
-
-}  // namespace
+#include "kit/drill_run.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Writes pictures of the Vandrel plugin as the stand-in host shows it."};
@@ -71,7 +41,9 @@ int main(int argc, char** argv) {
             host::ui::writeSettingsPng(screen, settingsPng);
         }
         if (!hudPng.empty()) {
-            runDrill(host);
+            // Every shot flies straight on, with nobody in goal.
+            host.execute("beginVandrel");
+            testkit::ScriptedKeeper(host).playToCompletion();
             host::ui::writeHudPng(host.canvas(), hudPng);
         }
         plugin.unload();

@@ -2,12 +2,12 @@
 // host's side of each call, with the host's journal off unless named.
 #include <benchmark/benchmark.h>
 
-#include "scene/frame_scene.h"
+#include "kit/frame_scene.h"
 
 namespace {
 
-using perf::FrameScene;
-using perf::Phase;
+using testkit::FrameScene;
+using testkit::Phase;
 
 void tickIn(benchmark::State& state, Phase phase) {
     FrameScene scene(VANDREL_PLUGIN_PATH, phase);
@@ -34,7 +34,7 @@ void tickJournalOn(benchmark::State& state) {
 
 BENCHMARK_CAPTURE(tickIn, idle, Phase::Idle)->Name("frame/onTick/idle");
 BENCHMARK_CAPTURE(tickIn, car_ready_wait, Phase::CarReadyWait)->Name("frame/onTick/car_ready_wait");
-BENCHMARK_CAPTURE(tickIn, pre_shot_wait, Phase::PreShotWait)->Name("frame/onTick/pre_shot_wait");
+BENCHMARK_CAPTURE(tickIn, aim, Phase::Aim)->Name("frame/onTick/aim");
 BENCHMARK_CAPTURE(tickIn, flight, Phase::Flight)->Name("frame/onTick/flight");
 BENCHMARK_CAPTURE(tickIn, hold, Phase::Hold)->Name("frame/onTick/hold");
 BENCHMARK_CAPTURE(lockInputIn, locked, Phase::CarReadyWait)->Name("frame/lockInput/locked");

@@ -9,14 +9,14 @@
 #include <exception>
 #include <functional>
 
-#include "scene/frame_scene.h"
+#include "kit/frame_scene.h"
 
 namespace {
 
-bool phaseNamed(const char* name, perf::Phase& phase) {
-    for (auto p : {perf::Phase::Idle, perf::Phase::CarReadyWait, perf::Phase::PreShotWait, perf::Phase::Flight,
-                   perf::Phase::Hold}) {
-        if (std::strcmp(perf::phaseName(p), name) == 0) {
+bool phaseNamed(const char* name, testkit::Phase& phase) {
+    for (auto p : {testkit::Phase::Idle, testkit::Phase::CarReadyWait, testkit::Phase::Aim, testkit::Phase::Flight,
+                   testkit::Phase::Hold}) {
+        if (std::strcmp(testkit::phaseName(p), name) == 0) {
             phase = p;
             return true;
         }
@@ -47,12 +47,12 @@ int main(int argc, char** argv) {
             countOne([&] { host.frame(); });
             return 0;
         }
-        perf::Phase phase;
+        testkit::Phase phase;
         if (!phaseNamed(argv[2], phase)) {
             std::fprintf(stderr, "frame_profile: unknown phase %s\n", argv[2]);
             return 2;
         }
-        perf::FrameScene scene(VANDREL_PLUGIN_PATH, phase);
+        testkit::FrameScene scene(VANDREL_PLUGIN_PATH, phase);
         if (std::strcmp(entry, "onTick") == 0) {
             countOne([&] { scene.tick(); });
         } else if (std::strcmp(entry, "lockInput") == 0) {

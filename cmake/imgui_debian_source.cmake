@@ -52,5 +52,7 @@ target_include_directories(vandrel_imgui SYSTEM PUBLIC ${VANDREL_IMGUI_SOURCE_DI
 # A plugin draws into the host's context, whose clipboard and IME handlers the
 # host installs: the library's own Win32 defaults would only add imports.
 target_compile_definitions(vandrel_imgui PRIVATE IMGUI_DISABLE_WIN32_FUNCTIONS)
-target_compile_options(vandrel_imgui PRIVATE -w)
+# Written for C++11, this version ORs its public and private flag enums
+# together, which C++20 deprecates; only that warning is off.
+target_compile_options(vandrel_imgui PRIVATE -Wno-deprecated-enum-enum-conversion)
 add_library(vandrel::imgui ALIAS vandrel_imgui)

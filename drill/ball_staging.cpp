@@ -1,12 +1,12 @@
 // Putting the ball up the field before a shot, and finding it in the goal.
 #include "drill_math.h"
 #include "engine.h"
+#include "goal_geometry.h"
 
 namespace {
 inline constexpr std::int32_t kStageHalfWidth = 892;
 inline constexpr float kStageY = -1900.0f;
 inline constexpr float kStageHeightSpan = 321.0f;
-inline constexpr float kGoalLineY = -5120.0f;
 }  // namespace
 
 void VandrelEngine::stageBall(BallWrapper ball) {
@@ -26,9 +26,9 @@ void VandrelEngine::checkGoal(BallWrapper ball) {
 }
 
 void VandrelEngine::checkGoal(BallWrapper& ball, const Vector& location, float r) {
-    if (location.Y + r < kGoalLineY) {
+    if (location.Y + r < drill::kGoalLineY) {
         ball.DoExplode();
-        phase = 1;
+        phase = ShotPhase::Pause;
         if (!shotResolved) {
             shotResolved = true;
             attempts += 1;

@@ -29,7 +29,7 @@ void VandrelEngine::resetCar() {
     carReadyAt = drill::nowMs() + kCarReadyMs;
     fireAt = carReadyAt + static_cast<double>(std::rand() % kFireDelaySpanMs + kFireDelayMinMs);
     nextMoveAt = carReadyAt + kFirstMoveMs;
-    phase = 3;
+    phase = ShotPhase::CarReadyWait;
     shotResolved = false;
 }
 

@@ -1,7 +1,10 @@
+// The drill's integer and floating-point helpers (drill_math.h).
 #include "drill_math.h"
 
 #include <cmath>
 #include <cstdlib>
+
+#include "goal_geometry.h"
 
 namespace drill {
 
@@ -32,7 +35,7 @@ float distance(Vector a, Vector b) {
 }  // namespace
 
 std::int32_t shotSpeed(Vector origin, Vector target, float referenceHeight, float difficultyFactor) {
-    const Vector reference{0.0f, -5560.0f, referenceHeight};
+    const Vector reference{0.0f, kGoalHomeY, referenceHeight};
     const float travel = distance(origin, target);
     const float fromReference = distance(reference, target);
 

@@ -56,7 +56,7 @@ void VandrelEngine::onDifficultyChanged(std::string, CVarWrapper cvar) {
 
 void VandrelEngine::startDrill() {
     logLine("******Starting vandrel*******");
-    phase = 2;
+    phase = ShotPhase::Reset;
     running = true;
     attempts = 0;
     saves = 0;
@@ -71,7 +71,7 @@ void VandrelEngine::startDrill() {
 void VandrelEngine::endDrill() {
     if (running) {
         running = false;
-        phase = 0;
+        phase = ShotPhase::Idle;
     }
     removeHooks();
 }

@@ -2,19 +2,24 @@
 
 // The drill: one object that holds every value of a run and is driven, frame
 // by frame, by the host callbacks it installs.
+//
+// Where each operation lives:
+//   engine.cpp         construction, console variables, start and end of a run
+//   shot_cycle.cpp     onTick: the shot cycle's phases (shot_phase.h), planning
+//   car_control.cpp    the car's reset, spawn, goal-area clamp, input lock
+//   ball_staging.cpp   the ball staged up the field, the goal test
+//   shot_planning.cpp  aim points in a zone (shot_zone.h), a save's points
+//   hud.cpp            the score overlay
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "life_token.h"
+#include "shot_phase.h"
 #include "shot_zone.h"
+#include "trovekmod/game_functions.h"
 #include "trovekmod/wrappers.h"
-
-// Names of the game functions a run hooks.
-inline constexpr const char* kViewportTickFunction = "Function Engine.GameViewportClient.Tick";
-inline constexpr const char* kBallHitFunction = "Function TAGame.Car_TA.OnHitBall";
-inline constexpr const char* kInputOverrideFunction = "Function TAGame.PlayerController_TA.EventOverrideInput";
 
 inline constexpr int kShotsPerRun = 50;
 
@@ -44,13 +49,15 @@ public:
 
     void onDifficultyChanged(std::string oldValue, CVarWrapper cvar);
 
-    // Fields, in the order of the run's record.
+    // The run's state. Public on purpose: tests and the fuzzer arrange and
+    // read a run through these fields directly; in the plugin only the
+    // engine's own operations write them.
     bool shotResolved = false;
     std::int32_t attempts = 0;
     std::int32_t saves = 0;
     std::int32_t goalsConceded = 0;
     std::int32_t score = 0;
-    std::int32_t phase = 0;
+    ShotPhase phase = ShotPhase::Idle;
     std::shared_ptr<GameWrapper> gameWrapper;
     std::int32_t shotSpeed = 0;
     Vector shotTarget{};

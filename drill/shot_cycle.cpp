@@ -14,7 +14,6 @@ namespace {
 inline constexpr double kPreShotMoveMs = 200.0;
 inline constexpr double kResultHoldMs = 250.0;
 inline constexpr double kPauseAfterSaveMs = 500.0;
-inline constexpr float kPointsNumerator = 10.0f;
 
 // What the ball check read, for the goal test to use.
 struct BallReading {
@@ -50,54 +49,54 @@ void VandrelEngine::onTick() {
     clampCarToGoalArea(car);
 
     switch (phase) {
-        case 1:
-            if (now > nextMoveAt) phase = 2;
+        case ShotPhase::Pause:
+            if (now > nextMoveAt) phase = ShotPhase::Reset;
             break;
-        case 2:
+        case ShotPhase::Reset:
             if (attempts >= kShotsPerRun) {
                 running = false;
-                phase = 0;
+                phase = ShotPhase::Idle;
             } else {
                 controlsLocked = true;
                 holdCarInGoal = true;
                 resetCar();
             }
             break;
-        case 3:
+        case ShotPhase::CarReadyWait:
             if (now > carReadyAt) finishCarReadyWait(server, car);
             break;
-        case 4:
+        case ShotPhase::Aim:
             if (!usableBall(ball) || !car) break;
             if (now >= fireAt) {
                 controlsLocked = false;
                 fireShot(server, ball);
-                phase = 5;
+                phase = ShotPhase::Flight;
             } else if (preShotMovement && now > nextMoveAt) {
                 nextMoveAt = now + kPreShotMoveMs;
                 stageBall(ball);
             }
             break;
-        case 5: {
+        case ShotPhase::Flight: {
             const auto reading = readUsableBall(ball);
             if (!reading) break;
             holdCarInGoal = false;
             if (ballTouched) {
-                phase = 6;
+                phase = ShotPhase::Hold;
                 resultHoldUntil = now + kResultHoldMs;
             }
             checkGoal(ball, reading->location, reading->radius);
             break;
         }
-        case 6:
+        case ShotPhase::Hold:
             if (const auto reading = readUsableBall(ball)) checkGoal(ball, reading->location, reading->radius);
             if (now > resultHoldUntil) {
                 nextMoveAt = now + kPauseAfterSaveMs;
-                phase = 1;
+                phase = ShotPhase::Pause;
                 if (!shotResolved) {
                     shotResolved = true;
                     attempts += 1;
                     saves += 1;
-                    score += drill::truncToInt(kPointsNumerator / currentZone.weight);
+                    score += currentZone.savePoints();
                 }
             }
             break;
@@ -118,7 +117,7 @@ void VandrelEngine::finishCarReadyWait(ServerWrapper& server, CarWrapper& car) {
     placeCar(car);
     planShot(server, car);
     logLine("SPEED == " + std::to_string(shotSpeed));
-    phase = 4;
+    phase = ShotPhase::Aim;
 }
 
 void VandrelEngine::planShot(ServerWrapper& server, CarWrapper& car) {

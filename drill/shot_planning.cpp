@@ -1,13 +1,14 @@
-// Where in a zone a shot is aimed.
+// Where in a zone a shot is aimed, and what saving it is worth.
 #include "drill_math.h"
+#include "goal_geometry.h"
 #include "log_line.h"
 #include "shot_zone.h"
 
 namespace {
-inline constexpr float kGoalLineY = -5120.0f;
-inline constexpr float kMouthTop = 642.775f;
-inline constexpr float kMouthSide = 892.755f;
+inline constexpr float kPointsNumerator = 10.0f;
 }  // namespace
+
+std::int32_t ShotZone::savePoints() const { return drill::truncToInt(kPointsNumerator / weight); }
 
 Vector ShotZone::pickTarget(BallWrapper ball) const {
     const float r = ball.GetRadius();
@@ -15,16 +16,16 @@ Vector ShotZone::pickTarget(BallWrapper ball) const {
     std::int32_t z = drill::randomInt(drill::truncToInt(minZ + r), drill::truncToInt(maxZ - r));
 
     // The corrections keep the whole ball inside the goal mouth's frame.
-    if (static_cast<float>(z) + r > kMouthTop) {
+    if (static_cast<float>(z) + r > drill::kMouthHeight) {
         logLine("Adjusting shot target TOP to fit ball radius");
-        z = drill::truncToInt(kMouthTop - r);
+        z = drill::truncToInt(drill::kMouthHeight - r);
     }
-    if (static_cast<float>(x) > kMouthSide - r) {
+    if (static_cast<float>(x) > drill::kMouthHalfWidth - r) {
         logLine("Adjusting shot target LEFT to fit ball radius");
-        x = drill::truncToInt(kMouthSide - r);
-    } else if (static_cast<float>(x) < r - kMouthSide) {
+        x = drill::truncToInt(drill::kMouthHalfWidth - r);
+    } else if (static_cast<float>(x) < r - drill::kMouthHalfWidth) {
         logLine("Adjusting shot target RIGHT to fit ball radius");
-        x = drill::truncToInt(r - kMouthSide);
+        x = drill::truncToInt(r - drill::kMouthHalfWidth);
     }
-    return {static_cast<float>(x), kGoalLineY, static_cast<float>(z)};
+    return {static_cast<float>(x), drill::kGoalLineY, static_cast<float>(z)};
 }

@@ -24,10 +24,15 @@ constexpr int kShotsPerRun = 50;
 constexpr int kSpeedCap = 1999;
 constexpr LinearColor kHudColor{255.0f, 255.0f, 0.0f, 255.0f};
 
-// The save points of the zone table's weights; any other weight is no zone.
+// The save points of the zone table's weights, as the drill promises them;
+// any other weight is no zone.
 std::optional<int> pointsForWeight(float weight) {
-    for (float zoneWeight : {0.1f, 0.5f, 0.25f, 0.75f}) {
-        if (weight == zoneWeight) return static_cast<int>(10.0f / zoneWeight);
+    constexpr struct {
+        float weight;
+        int points;
+    } kZonePoints[] = {{0.1f, 100}, {0.5f, 20}, {0.25f, 40}, {0.75f, 13}};
+    for (const auto& zone : kZonePoints) {
+        if (weight == zone.weight) return zone.points;
     }
     return std::nullopt;
 }
@@ -181,7 +186,7 @@ Vector DrillChecks::onShotFired(Vector start, Vector target, float speed) {
 }
 
 std::string DrillChecks::counts(const VandrelEngine& e) const {
-    return "phase " + std::to_string(e.phase) + ", running " + (e.running ? "yes" : "no") + ", attempts " +
+    return "phase " + std::to_string(static_cast<int>(e.phase)) + ", running " + (e.running ? "yes" : "no") + ", attempts " +
            std::to_string(e.attempts) + ", saves " + std::to_string(e.saves) + ", goals " +
            std::to_string(e.goalsConceded) + ", score " + std::to_string(e.score);
 }
@@ -227,8 +232,12 @@ void DrillChecks::afterEvent(const VandrelEngine* engine) {
     if (engine == nullptr) return;
 
     const auto& e = *engine;
-    if (e.phase < 0 || e.phase > 6) fail("phase outside 0..6: " + counts(e));
-    if ((e.phase == 0) != !e.running) fail("phase 0 and no run in progress disagree: " + counts(e));
+    // Read as the number it is in memory: a stray write shows as any value.
+    const auto phase = static_cast<std::int32_t>(e.phase);
+    if (phase < static_cast<std::int32_t>(ShotPhase::Idle) || phase > static_cast<std::int32_t>(ShotPhase::Hold)) {
+        fail("phase outside 0..6: " + counts(e));
+    }
+    if ((e.phase == ShotPhase::Idle) != !e.running) fail("phase Idle and no run in progress disagree: " + counts(e));
     if (e.running && tick != 1) fail("a run in progress without its hooks: " + counts(e));
     if (e.attempts != e.saves + e.goalsConceded) fail("attempts are not saves plus goals: " + counts(e));
     if (e.attempts < 0 || e.attempts > kShotsPerRun || e.saves < 0 || e.goalsConceded < 0) {

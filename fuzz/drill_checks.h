@@ -103,9 +103,9 @@ private:
     int eventNumber_ = 0;
     const Event* event_ = nullptr;
     // Hook names as the host's tables key them, made once.
-    const std::string tickHook_ = host::kTickHook;
-    const std::string ballHitHook_ = host::kBallHitHook;
-    const std::string inputHook_ = host::kInputHook;
+    const std::string tickHook_ = kViewportTickFunction;
+    const std::string ballHitHook_ = kBallHitFunction;
+    const std::string inputHook_ = kInputOverrideFunction;
 
     bool objectLive_ = false;
     std::uint64_t objectNumber_ = 0;

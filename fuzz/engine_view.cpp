@@ -10,7 +10,7 @@ namespace fuzzing {
 // one the host holds.
 __attribute__((no_sanitize("vptr"))) const VandrelEngine* engineOf(const TrovekMod::Plugin::TrovekModPlugin* plugin) {
     if (plugin == nullptr) return nullptr;
-    return static_cast<const Vandrel*>(plugin)->engine;
+    return static_cast<const Vandrel*>(plugin)->engine.get();
 }
 
 }  // namespace fuzzing

@@ -72,7 +72,7 @@ void HostSession::beginInput() {
     host::World fresh;
     fresh.ball.header = world.ball.header;
     for (std::size_t i = 0; i < fresh.cars.size(); ++i) fresh.cars[i].header = world.cars[i].header;
-    fresh.playerCar().location = {0.0f, -5560.0f, 17.0f};
+    fresh.playerCar().location = host::kPlayerCarStart;
     fresh.generateShot = std::move(world.generateShot);
     // A player holding the throttle: every frame then shows whether a lock held.
     fresh.producedInput.Throttle = 1.0f;
@@ -201,7 +201,7 @@ void HostSession::fireInputHooks(const ControllerInput& produced) {
     world.vehicleInput = input;
     world.inputOverridden = false;
     const auto watch = checks_.beforeInputHooks(engine());
-    host_.fireHook(host::kInputHook);
+    host_.fireHook(kInputOverrideFunction);
     checks_.afterInputHooks(watch);
 }
 
@@ -218,7 +218,7 @@ void HostSession::frame(double step, bool touch) {
     // The input hooks have run by now: the physics is where the car drives.
     const auto physics = [&] {
         checks_.afterInputHooks(watch);
-        if (touch) host_.fireHook(host::kBallHitHook);
+        if (touch) host_.fireHook(kBallHitFunction);
     };
     // Passed by one reference, the callable fits in std::function's own
     // storage: no allocation on every frame of every input.
@@ -275,9 +275,9 @@ void HostSession::apply(const Event& event) {
             if constexpr (std::is_same_v<T, Frame>) {
                 for (int i = 0; i < e.repeat; ++i) frame(e.stepMs, e.touch);
             } else if constexpr (std::is_same_v<T, Touch>) {
-                host_.fireHook(host::kBallHitHook);
+                host_.fireHook(kBallHitFunction);
             } else if constexpr (std::is_same_v<T, Tick>) {
-                host_.fireHook(host::kTickHook);
+                host_.fireHook(kViewportTickFunction);
             } else if constexpr (std::is_same_v<T, Draw>) {
                 host_.draw();
                 checks_.afterDraw(engine());

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include <vandrel/version.h>
+
 #include "clock.h"
 #include "log_line.h"
 
@@ -30,8 +32,8 @@ PLUGIN_EXPORT_C const PluginDescriptor exports = {
     kPluginApiBuild,
     __FILE__,
     "Vandrel",
-    "Rapid-fire drill to practice saves and reflexes",
-    "1.0.0.79",
+    VANDREL_DESCRIPTION,
+    VANDREL_VERSION_TEXT,
     PLUGINTYPE_FREEPLAY,
     &getPlugin,
     &deleteMe,
@@ -43,15 +45,16 @@ PLUGIN_EXPORT_C void vandrelUseClock(double (*now)(void*), void* context) { dril
 
 Vandrel::~Vandrel() {
     // The host has ended any run through onUnload before the last share goes;
-    // should it not have, the engine removes its own hooks. What the host
-    // still holds of the plugin's (value-changed callbacks, notifiers, queued
-    // Execute items) sees the engine's and this object's tokens gone.
-    delete engine;
+    // should it not have, the engine's destructor removes its own hooks. It
+    // goes first, while this object's token still stands, as it always has:
+    // what the host still holds of the plugin's (value-changed callbacks,
+    // notifiers, queued Execute items) then sees both tokens gone.
+    engine.reset();
 }
 
 void Vandrel::onLoad() {
     sharedCvarManager = cvarManagerWrapper;
-    engine = new VandrelEngine(sharedCvarManager, gameWrapper);
+    engine = std::make_unique<VandrelEngine>(sharedCvarManager, gameWrapper);
     // A host that creates the plugin again in the loaded library may keep
     // these and run them later: they act only while this object exists.
     const LifeToken::Watch watch = life_.watch();

@@ -27,7 +27,7 @@ Host::Host() {
     canvas_.header.kind = ObjectKind::Canvas;
     world_.ball.header.kind = ObjectKind::Ball;
     for (auto& car : world_.cars) car.header = {this, ObjectKind::Car};
-    world_.playerCar().location = {0.0f, -5560.0f, 17.0f};
+    world_.playerCar().location = kPlayerCarStart;
     game_ = std::make_shared<GameWrapper>(addressOf(&gameObject_));
     cvarManager_ = std::make_shared<CVarManagerWrapper>(addressOf(&cvarManagerObject_));
     currentHost = this;
@@ -254,9 +254,9 @@ void Host::runExecuteQueue() {
 void Host::frame(const std::function<void()>& physics) {
     world_.vehicleInput = world_.producedInput;
     world_.inputOverridden = false;
-    fireHook(kInputHook);
+    fireHook(kInputOverrideFunction);
     if (physics) physics();
-    fireHook(kTickHook);
+    fireHook(kViewportTickFunction);
     draw();
     runExecuteQueue();
 }

@@ -9,14 +9,14 @@
 
 #include "shot_zone.h"
 #include "spawn_point.h"
-#include "support/host_fixture.h"
+#include "kit/host_fixture.h"
 
 namespace {
 
 using ::testing::ElementsAre;
-using testing_support::EngineTest;
-using testing_support::opNames;
-using testing_support::opsNamed;
+using testkit::EngineTest;
+using testkit::opNames;
+using testkit::opsNamed;
 
 // The next n values of rand() after srand(seed), leaving the sequence
 // re-seeded so the engine draws the same values.
@@ -43,7 +43,7 @@ TEST_F(ResetCar, FixedSpawnDrawsOnlyTheFireDelay) {
     EXPECT_EQ(engine->carReadyAt, now + 750.0);
     EXPECT_EQ(engine->fireAt, engine->carReadyAt + (draws[0] % 1501 + 500));
     EXPECT_EQ(engine->nextMoveAt, engine->carReadyAt + 200.0);
-    EXPECT_EQ(engine->phase, 3);
+    EXPECT_EQ(engine->phase, ShotPhase::CarReadyWait);
     EXPECT_FALSE(engine->ballTouched);
     EXPECT_FALSE(engine->shotResolved);
 
@@ -118,8 +118,8 @@ TEST_F(GoalAreaClamp, PullsBackOnlyACarBeyondTheLimit) {
     };
     engine->startDrill();
     for (const auto& c : cases) {
-        engine->phase = 1;
-        engine->nextMoveAt = host.now() + 1e9;  // phase 1 stays put
+        engine->phase = ShotPhase::Pause;
+        engine->nextMoveAt = host.now() + 1e9;  // the pause stays put
         engine->holdCarInGoal = c.hold;
         host.world().playerCar().location = {123.0f, c.y, 45.0f};
         host.journal().clear();
@@ -131,7 +131,7 @@ TEST_F(GoalAreaClamp, PullsBackOnlyACarBeyondTheLimit) {
 
 TEST_F(GoalAreaClamp, SkipsATickWithoutACar) {
     engine->startDrill();
-    engine->phase = 1;
+    engine->phase = ShotPhase::Pause;
     engine->nextMoveAt = host.now() + 1e9;
     engine->holdCarInGoal = true;
     host.world().carCount = 0;
@@ -213,7 +213,7 @@ TEST_F(CheckGoal, CountsABallWhollyPastTheLineOnce) {
     // Radius 91.25: the ball is in when Y + 91.25 < -5120 in single precision.
     const Case cases[] = {{-5211.25f, false}, {-5211.2505f, true}, {-5000.0f, false}, {-6000.0f, true}};
     for (const auto& c : cases) {
-        engine->phase = 5;
+        engine->phase = ShotPhase::Flight;
         engine->shotResolved = false;
         engine->attempts = 3;
         engine->goalsConceded = 1;
@@ -224,7 +224,7 @@ TEST_F(CheckGoal, CountsABallWhollyPastTheLineOnce) {
         const int explosions = host.world().explosions;
         engine->checkGoal(BallWrapper(host.addressOf(&host.world().ball)));
         EXPECT_EQ(host.world().explosions - explosions, c.goal ? 1 : 0) << c.y;
-        EXPECT_EQ(engine->phase, c.goal ? 1 : 5) << c.y;
+        EXPECT_EQ(engine->phase, c.goal ? ShotPhase::Pause : ShotPhase::Flight) << c.y;
         EXPECT_EQ(engine->attempts, c.goal ? 4 : 3) << c.y;
         EXPECT_EQ(engine->goalsConceded, c.goal ? 2 : 1) << c.y;
         EXPECT_EQ(engine->saves, 2);
@@ -233,14 +233,14 @@ TEST_F(CheckGoal, CountsABallWhollyPastTheLineOnce) {
 }
 
 TEST_F(CheckGoal, ASecondGoalOfACountedShotOnlyExplodes) {
-    engine->phase = 6;
+    engine->phase = ShotPhase::Hold;
     engine->shotResolved = true;
     engine->attempts = 3;
     engine->goalsConceded = 1;
     host.world().ball.location = {0.0f, -5300.0f, 100.0f};
     engine->checkGoal(BallWrapper(host.addressOf(&host.world().ball)));
     EXPECT_EQ(host.world().explosions, 1);
-    EXPECT_EQ(engine->phase, 1);
+    EXPECT_EQ(engine->phase, ShotPhase::Pause);
     EXPECT_EQ(engine->attempts, 3);
     EXPECT_EQ(engine->goalsConceded, 1);
 }

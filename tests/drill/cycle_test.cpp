@@ -10,24 +10,24 @@
 #include "drill_math.h"
 #include "shot_zone.h"
 #include "spawn_point.h"
-#include "support/host_fixture.h"
+#include "kit/host_fixture.h"
 
 namespace {
 
 using ::testing::ElementsAre;
-using testing_support::opsNamed;
+using testkit::opsNamed;
 
-class ShotCycle : public testing_support::EngineTest {
+class ShotCycle : public testkit::EngineTest {
 protected:
     // Starts a run and takes the first tick: the car is reset at now.
     void startAndReset() {
         engine->startDrill();
         tick();
-        ASSERT_EQ(engine->phase, 3);
+        ASSERT_EQ(engine->phase, ShotPhase::CarReadyWait);
     }
     void at(double ms) { host.setNow(ms); }
     // Runs ticks until the cycle reaches `phase`, one simulated ms apart.
-    void tickUntilPhase(int phase, int limit = 10000) {
+    void tickUntilPhase(ShotPhase phase, int limit = 10000) {
         for (int i = 0; i < limit && engine->phase != phase; ++i) {
             advance(1.0);
             tick();
@@ -39,9 +39,9 @@ protected:
 
 TEST_F(ShotCycle, FirstTickAfterStartResetsTheCar) {
     engine->startDrill();
-    ASSERT_EQ(engine->phase, 2);
+    ASSERT_EQ(engine->phase, ShotPhase::Reset);
     tick();
-    EXPECT_EQ(engine->phase, 3);
+    EXPECT_EQ(engine->phase, ShotPhase::CarReadyWait);
     EXPECT_TRUE(engine->controlsLocked);
     EXPECT_TRUE(engine->holdCarInGoal);
     EXPECT_FALSE(host.world().ballPresent);
@@ -51,11 +51,11 @@ TEST_F(ShotCycle, CarReadyWaitEndsOnlyAfterItsDeadline) {
     startAndReset();
     at(engine->carReadyAt);
     tick();
-    EXPECT_EQ(engine->phase, 3);
+    EXPECT_EQ(engine->phase, ShotPhase::CarReadyWait);
     EXPECT_FALSE(host.world().ballPresent);
     at(engine->carReadyAt + 1);
     tick();
-    EXPECT_EQ(engine->phase, 4);
+    EXPECT_EQ(engine->phase, ShotPhase::Aim);
     EXPECT_TRUE(host.world().ballPresent);
     EXPECT_EQ(host.world().ball.location, engine->ballStagePosition);
     EXPECT_EQ(engine->shotOrigin, engine->ballStagePosition);
@@ -138,7 +138,7 @@ TEST_F(ShotCycle, PreShotMovesComeOnlyAfterEachDeadlineAndNeverOnTheFiringTick) 
     host.journal().clear();
     const Vector before = engine->ballStagePosition;
     tick();
-    EXPECT_EQ(engine->phase, 5);
+    EXPECT_EQ(engine->phase, ShotPhase::Flight);
     EXPECT_EQ(engine->ballStagePosition, before);
     EXPECT_TRUE(opsNamed(journal(), "ActorWrapper::Stop").empty());
 }
@@ -153,7 +153,7 @@ TEST_F(ShotCycle, WithoutPreShotMovementTheBallStaysWherePhaseThreePutIt) {
         at(t);
         tick();
     }
-    EXPECT_EQ(engine->phase, 4);
+    EXPECT_EQ(engine->phase, ShotPhase::Aim);
     EXPECT_EQ(host.world().ball.location, staged);
 }
 
@@ -164,11 +164,11 @@ TEST_F(ShotCycle, FiresOnTheTickThatReachesTheFireTime) {
     engine->preShotMovement = false;
     at(engine->fireAt - 1);
     tick();
-    EXPECT_EQ(engine->phase, 4);
+    EXPECT_EQ(engine->phase, ShotPhase::Aim);
     host.journal().clear();
     at(engine->fireAt);
     tick();
-    EXPECT_EQ(engine->phase, 5);
+    EXPECT_EQ(engine->phase, ShotPhase::Flight);
     EXPECT_FALSE(engine->controlsLocked);
     const auto shots = opsNamed(journal(), "ServerWrapper::GenerateShot");
     ASSERT_EQ(shots.size(), 1u);
@@ -207,7 +207,7 @@ protected:
         ShotCycle::SetUp();
         startAndReset();
         at(engine->fireAt);
-        tickUntilPhase(5);
+        tickUntilPhase(ShotPhase::Flight);
         // Hold the ball still in front of the goal so only the test moves it.
         host.world().ball.velocity = {};
         host.world().ball.location = {0.0f, -4000.0f, 100.0f};
@@ -221,17 +221,17 @@ TEST_F(InFlight, ATouchStartsTheHoldAndASaveIsCountedAfterIt) {
     advance(1);
     tick();
     EXPECT_FALSE(engine->holdCarInGoal) << "released on the first tick in flight";
-    host.fireHook(host::kBallHitHook);
+    host.fireHook(kBallHitFunction);
     advance(3);
     tick();
-    ASSERT_EQ(engine->phase, 6);
+    ASSERT_EQ(engine->phase, ShotPhase::Hold);
     EXPECT_EQ(engine->resultHoldUntil, host.now() + 250);
     at(engine->resultHoldUntil);
     tick();
-    EXPECT_EQ(engine->phase, 6) << "the hold deadline is strict";
+    EXPECT_EQ(engine->phase, ShotPhase::Hold) << "the hold deadline is strict";
     at(engine->resultHoldUntil + 1);
     tick();
-    EXPECT_EQ(engine->phase, 1);
+    EXPECT_EQ(engine->phase, ShotPhase::Pause);
     EXPECT_EQ(engine->attempts, 1);
     EXPECT_EQ(engine->saves, 1);
     EXPECT_EQ(engine->goalsConceded, 0);
@@ -240,20 +240,20 @@ TEST_F(InFlight, ATouchStartsTheHoldAndASaveIsCountedAfterIt) {
     // The pause after a save: strict, then the next reset.
     at(engine->nextMoveAt);
     tick();
-    EXPECT_EQ(engine->phase, 1);
+    EXPECT_EQ(engine->phase, ShotPhase::Pause);
     at(engine->nextMoveAt + 1);
     tick();
-    EXPECT_EQ(engine->phase, 2);
+    EXPECT_EQ(engine->phase, ShotPhase::Reset);
     tick();
-    EXPECT_EQ(engine->phase, 3);
+    EXPECT_EQ(engine->phase, ShotPhase::CarReadyWait);
 }
 
 TEST_F(InFlight, TouchAndGoalOnTheSameTickCountAGoal) {
-    host.fireHook(host::kBallHitHook);
+    host.fireHook(kBallHitFunction);
     scoreGoal();
     advance(1);
     tick();
-    EXPECT_EQ(engine->phase, 1);
+    EXPECT_EQ(engine->phase, ShotPhase::Pause);
     EXPECT_EQ(engine->attempts, 1);
     EXPECT_EQ(engine->goalsConceded, 1);
     EXPECT_EQ(engine->saves, 0);
@@ -261,18 +261,18 @@ TEST_F(InFlight, TouchAndGoalOnTheSameTickCountAGoal) {
     // nextMoveAt is the one set before the shot, long past: reset follows.
     advance(1);
     tick();
-    EXPECT_EQ(engine->phase, 2);
+    EXPECT_EQ(engine->phase, ShotPhase::Reset);
 }
 
 TEST_F(InFlight, AGoalDuringTheHoldBeatsTheTouch) {
-    host.fireHook(host::kBallHitHook);
+    host.fireHook(kBallHitFunction);
     advance(1);
     tick();
-    ASSERT_EQ(engine->phase, 6);
+    ASSERT_EQ(engine->phase, ShotPhase::Hold);
     host.world().ball.location = {0.0f, -5300.0f, 100.0f};
     advance(100);
     tick();
-    EXPECT_EQ(engine->phase, 1);
+    EXPECT_EQ(engine->phase, ShotPhase::Pause);
     EXPECT_EQ(engine->goalsConceded, 1);
     EXPECT_EQ(engine->saves, 0);
     EXPECT_EQ(engine->score, 0);
@@ -283,12 +283,12 @@ TEST_F(InFlight, AnUntouchedUnscoredShotWaitsInFlight) {
         advance(1000);
         tick();
     }
-    EXPECT_EQ(engine->phase, 5);
+    EXPECT_EQ(engine->phase, ShotPhase::Flight);
     EXPECT_EQ(engine->attempts, 0);
 }
 
 TEST_F(InFlight, ABallPastTheLineBeforeFiringCountsNothing) {
-    engine->phase = 4;
+    engine->phase = ShotPhase::Aim;
     engine->fireAt = host.now() + 1e6;
     scoreGoal();
     advance(1);
@@ -301,13 +301,14 @@ TEST_F(ShotCycle, ASaveEarnsTheZonesPoints) {
     const int expected[] = {100, 20, 100, 40, 13, 40};
     for (std::size_t row = 0; row < 6; ++row) {
         engine->startDrill();
-        engine->phase = 6;
+        engine->phase = ShotPhase::Hold;
         engine->shotResolved = false;
         engine->currentZone = shotZones[row];
         engine->resultHoldUntil = host.now() - 1;
         host.world().ball.location = {0.0f, -4000.0f, 100.0f};
         tick();
         EXPECT_EQ(engine->score, expected[row]) << "row " << row;
+        EXPECT_EQ(shotZones[row].savePoints(), expected[row]) << "row " << row;
     }
 }
 
@@ -318,13 +319,13 @@ protected:
         startAndReset();
         engine->attempts = 49;
         at(engine->fireAt);
-        tickUntilPhase(5);
+        tickUntilPhase(ShotPhase::Flight);
         host.world().ball.velocity = {};
         host.world().ball.location = {0.0f, -4000.0f, 100.0f};
     }
     void expectStoppedForGood() {
         EXPECT_FALSE(engine->running);
-        EXPECT_EQ(engine->phase, 0);
+        EXPECT_EQ(engine->phase, ShotPhase::Idle);
         host.journal().clear();
         for (int i = 0; i < 5; ++i) {
             advance(1000);
@@ -337,7 +338,7 @@ protected:
 };
 
 TEST_F(RunEnd, TheFiftiethSaveEndsTheRunAfterThePause) {
-    host.fireHook(host::kBallHitHook);
+    host.fireHook(kBallHitFunction);
     advance(1);
     tick();
     at(engine->resultHoldUntil + 1);
@@ -346,7 +347,7 @@ TEST_F(RunEnd, TheFiftiethSaveEndsTheRunAfterThePause) {
     EXPECT_TRUE(engine->running);
     at(engine->nextMoveAt + 1);
     tick();
-    EXPECT_EQ(engine->phase, 2);
+    EXPECT_EQ(engine->phase, ShotPhase::Reset);
     EXPECT_TRUE(engine->running);
     tick();
     expectStoppedForGood();
@@ -359,7 +360,7 @@ TEST_F(RunEnd, TheFiftiethGoalEndsTheRunTwoTicksLater) {
     ASSERT_EQ(engine->attempts, 50);
     advance(1);
     tick();
-    EXPECT_EQ(engine->phase, 2);
+    EXPECT_EQ(engine->phase, ShotPhase::Reset);
     advance(1);
     tick();
     expectStoppedForGood();
@@ -381,11 +382,11 @@ TEST_F(ShotCycle, NoGameEventMeansNoStepAndDeadlinesKeep) {
     host.journal().clear();
     at(carReadyAt + 5000);
     tick();
-    EXPECT_EQ(engine->phase, 3);
+    EXPECT_EQ(engine->phase, ShotPhase::CarReadyWait);
     EXPECT_EQ(journal().back().name, "ActorWrapper::operator bool");
     host.world().gameEventPresent = true;
     tick();
-    EXPECT_EQ(engine->phase, 4);
+    EXPECT_EQ(engine->phase, ShotPhase::Aim);
 }
 
 TEST_F(ShotCycle, CarReadyWaitGoesOnUntilTheCarAndTheBallAreThere) {
@@ -397,20 +398,20 @@ TEST_F(ShotCycle, CarReadyWaitGoesOnUntilTheCarAndTheBallAreThere) {
     host.world().carCount = 0;
     at(engine->carReadyAt + 1);
     tick();
-    EXPECT_EQ(engine->phase, 3);
+    EXPECT_EQ(engine->phase, ShotPhase::CarReadyWait);
     EXPECT_TRUE(opsNamed(journal(), "ServerWrapper::ResetBalls").empty());
 
     host.world().carCount = 1;
     host.world().resetBringsBall = false;
     tick();
-    EXPECT_EQ(engine->phase, 3);
+    EXPECT_EQ(engine->phase, ShotPhase::CarReadyWait);
     EXPECT_EQ(opsNamed(journal(), "ServerWrapper::ResetBalls").size(), 1u);
     EXPECT_EQ(std::rand(), firstDraw) << "nothing was drawn while waiting";
     std::srand(99);
 
     host.world().resetBringsBall = true;
     tick();
-    EXPECT_EQ(engine->phase, 4);
+    EXPECT_EQ(engine->phase, ShotPhase::Aim);
     EXPECT_EQ(engine->ballStagePosition.X, static_cast<float>(-892 + firstDraw % 1785));
 }
 
@@ -419,14 +420,14 @@ TEST_F(ShotCycle, AResetWithoutACarStillSetsTheDeadlines) {
     engine->startDrill();
     host.journal().clear();
     tick();
-    EXPECT_EQ(engine->phase, 3);
+    EXPECT_EQ(engine->phase, ShotPhase::CarReadyWait);
     EXPECT_EQ(engine->carReadyAt, host.now() + 750);
     EXPECT_TRUE(opsNamed(journal(), "ActorWrapper::SetLocation").empty());
 }
 
 TEST_F(ShotCycle, HoldEndsWithoutABallAndCountsTheSave) {
     engine->startDrill();
-    engine->phase = 6;
+    engine->phase = ShotPhase::Hold;
     engine->resultHoldUntil = host.now() - 1;
     host.world().ballPresent = false;
     host.journal().clear();
@@ -454,7 +455,7 @@ TEST_F(ShotCycle, ABrokenBallIsTreatedAsAbsent) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (int phase : {4, 5, 6}) {
+        for (ShotPhase phase : {ShotPhase::Aim, ShotPhase::Flight, ShotPhase::Hold}) {
             engine->startDrill();
             engine->phase = phase;
             engine->fireAt = host.now() - 1;
@@ -475,7 +476,7 @@ TEST_F(ShotCycle, ABrokenBallIsTreatedAsAbsent) {
         tick();
         at(engine->carReadyAt + 1);
         tick();
-        EXPECT_EQ(engine->phase, 3);
+        EXPECT_EQ(engine->phase, ShotPhase::CarReadyWait);
         host.world().ball.radius = 91.25f;
         host.world().ballSpawn = {0.0f, 0.0f, 91.25f};
         host.world().ball.location = host.world().ballSpawn;
@@ -490,12 +491,12 @@ TEST_F(ShotCycle, AHugeBallIsStagedPlannedAndFired) {
         startAndReset();
         at(engine->carReadyAt + 1);
         tick();
-        ASSERT_EQ(engine->phase, 4) << radius;
+        ASSERT_EQ(engine->phase, ShotPhase::Aim) << radius;
         EXPECT_GE(engine->shotSpeed, 0);
         EXPECT_LE(engine->shotSpeed, 1999);
         at(engine->fireAt);
         tick();
-        EXPECT_EQ(engine->phase, 5) << radius;
+        EXPECT_EQ(engine->phase, ShotPhase::Flight) << radius;
         engine->endDrill();
     }
 }
@@ -514,8 +515,8 @@ std::size_t ballReads(const std::vector<host::JournalEntry>& entries, const std:
 // test: one read of the radius and one of the location per tick, and a ball
 // past the line is still found by that one reading.
 TEST_F(ShotCycle, FlightAndHoldTicksReadTheBallOnceAndStillFindTheGoal) {
-    for (int phase : {5, 6}) {
-        SCOPED_TRACE(phase == 5 ? "flight" : "hold");
+    for (ShotPhase phase : {ShotPhase::Flight, ShotPhase::Hold}) {
+        SCOPED_TRACE(phase == ShotPhase::Flight ? "flight" : "hold");
         engine->startDrill();
         engine->phase = phase;
         engine->shotResolved = false;
@@ -535,7 +536,7 @@ TEST_F(ShotCycle, FlightAndHoldTicksReadTheBallOnceAndStillFindTheGoal) {
         EXPECT_EQ(ballReads(journal(), "BallWrapper::GetRadius"), 1u);
         EXPECT_EQ(ballReads(journal(), "ActorWrapper::GetLocation"), 1u);
         EXPECT_EQ(opsNamed(journal(), "BallWrapper::DoExplode").size(), 1u);
-        EXPECT_EQ(engine->phase, 1);
+        EXPECT_EQ(engine->phase, ShotPhase::Pause);
         EXPECT_EQ(engine->attempts, attempts + 1);
         engine->endDrill();
     }

@@ -2,19 +2,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/host_fixture.h"
+#include "kit/host_fixture.h"
 
 namespace {
 
 using ::testing::ElementsAre;
-using testing_support::EngineTest;
-using testing_support::opNames;
-using testing_support::opsNamed;
+using testkit::EngineTest;
+using testkit::opNames;
+using testkit::opsNamed;
 
 using NewEngine = EngineTest;
 
 TEST_F(NewEngine, StartsIdleWithTheDefaultsOfItsSettings) {
-    EXPECT_EQ(engine->phase, 0);
+    EXPECT_EQ(engine->phase, ShotPhase::Idle);
     EXPECT_FALSE(engine->running);
     EXPECT_EQ(engine->attempts, 0);
     EXPECT_EQ(engine->saves, 0);
@@ -75,7 +75,7 @@ TEST_F(RunLifecycle, StartLogsZeroesAndInstallsThreeHooksAndTheHud) {
     host.journal().clear();
     engine->startDrill();
 
-    EXPECT_EQ(engine->phase, 2);
+    EXPECT_EQ(engine->phase, ShotPhase::Reset);
     EXPECT_TRUE(engine->running);
     EXPECT_EQ(engine->attempts, 0);
     EXPECT_EQ(engine->saves, 0);
@@ -86,9 +86,9 @@ TEST_F(RunLifecycle, StartLogsZeroesAndInstallsThreeHooksAndTheHud) {
                                                 "GameWrapper::HookEvent", "GameWrapper::HookEvent",
                                                 "GameWrapper::RegisterDrawable"));
     const auto hooks = opsNamed(journal(), "GameWrapper::HookEvent");
-    EXPECT_EQ(testing_support::argText(hooks[0], 0), "Function Engine.GameViewportClient.Tick");
-    EXPECT_EQ(testing_support::argText(hooks[1], 0), "Function TAGame.Car_TA.OnHitBall");
-    EXPECT_EQ(testing_support::argText(hooks[2], 0), "Function TAGame.PlayerController_TA.EventOverrideInput");
+    EXPECT_EQ(testkit::argText(hooks[0], 0), "Function Engine.GameViewportClient.Tick");
+    EXPECT_EQ(testkit::argText(hooks[1], 0), "Function TAGame.Car_TA.OnHitBall");
+    EXPECT_EQ(testkit::argText(hooks[2], 0), "Function TAGame.PlayerController_TA.EventOverrideInput");
     EXPECT_EQ(host.hookCount(), 3);
     EXPECT_EQ(host.drawableCount(), 1);
 }
@@ -97,13 +97,13 @@ TEST_F(RunLifecycle, EndWhenIdleStillRemovesEverythingInOrder) {
     host.journal().clear();
     engine->endDrill();
     EXPECT_FALSE(engine->running);
-    EXPECT_EQ(engine->phase, 0);
+    EXPECT_EQ(engine->phase, ShotPhase::Idle);
     EXPECT_THAT(opNames(journal()), ElementsAre("GameWrapper::UnhookEvent", "GameWrapper::UnhookEvent",
                                                 "GameWrapper::UnhookEvent", "GameWrapper::UnregisterDrawables"));
     const auto unhooks = opsNamed(journal(), "GameWrapper::UnhookEvent");
-    EXPECT_EQ(testing_support::argText(unhooks[0], 0), "Function TAGame.PlayerController_TA.EventOverrideInput");
-    EXPECT_EQ(testing_support::argText(unhooks[1], 0), "Function Engine.GameViewportClient.Tick");
-    EXPECT_EQ(testing_support::argText(unhooks[2], 0), "Function TAGame.Car_TA.OnHitBall");
+    EXPECT_EQ(testkit::argText(unhooks[0], 0), "Function TAGame.PlayerController_TA.EventOverrideInput");
+    EXPECT_EQ(testkit::argText(unhooks[1], 0), "Function Engine.GameViewportClient.Tick");
+    EXPECT_EQ(testkit::argText(unhooks[2], 0), "Function TAGame.Car_TA.OnHitBall");
 }
 
 TEST_F(RunLifecycle, EndDuringARunStopsItAndKeepsTheFigures) {
@@ -114,7 +114,7 @@ TEST_F(RunLifecycle, EndDuringARunStopsItAndKeepsTheFigures) {
     engine->score = 200;
     engine->endDrill();
     EXPECT_FALSE(engine->running);
-    EXPECT_EQ(engine->phase, 0);
+    EXPECT_EQ(engine->phase, ShotPhase::Idle);
     EXPECT_EQ(engine->attempts, 12);
     EXPECT_EQ(engine->saves, 5);
     EXPECT_EQ(engine->score, 200);
@@ -127,7 +127,7 @@ TEST_F(RunLifecycle, EndDuringARunStopsItAndKeepsTheFigures) {
 TEST_F(RunLifecycle, StartDuringARunReinstallsWithoutDoublingHandlers) {
     engine->startDrill();
     tick();
-    ASSERT_EQ(engine->phase, 3);
+    ASSERT_EQ(engine->phase, ShotPhase::CarReadyWait);
     host.journal().clear();
     engine->startDrill();
 
@@ -136,25 +136,25 @@ TEST_F(RunLifecycle, StartDuringARunReinstallsWithoutDoublingHandlers) {
                             "GameWrapper::UnhookEvent", "GameWrapper::UnregisterDrawables",
                             "GameWrapper::HookEvent", "GameWrapper::HookEvent", "GameWrapper::HookEvent",
                             "GameWrapper::RegisterDrawable"));
-    for (const char* name : {host::kTickHook, host::kBallHitHook, host::kInputHook}) {
+    for (const char* name : {kViewportTickFunction, kBallHitFunction, kInputOverrideFunction}) {
         EXPECT_EQ(host.hookCount(name), 1) << name;
     }
     EXPECT_EQ(host.drawableCount(), 1);
-    EXPECT_EQ(engine->phase, 2);
+    EXPECT_EQ(engine->phase, ShotPhase::Reset);
     // One handler: one tick resets the car once and moves to the wait.
     host.journal().clear();
     tick();
-    EXPECT_EQ(engine->phase, 3);
+    EXPECT_EQ(engine->phase, ShotPhase::CarReadyWait);
     EXPECT_EQ(opsNamed(journal(), "ServerWrapper::DestroyBalls").size(), 1u);
 }
 
 TEST_F(RunLifecycle, StartAfterACompletedRunBeginsAfresh) {
     engine->startDrill();
     engine->attempts = 50;
-    engine->phase = 2;
+    engine->phase = ShotPhase::Reset;
     tick();
     ASSERT_FALSE(engine->running);
-    ASSERT_EQ(engine->phase, 0);
+    ASSERT_EQ(engine->phase, ShotPhase::Idle);
     EXPECT_EQ(host.hookCount(), 3);  // a completed run keeps its hooks and HUD
     engine->startDrill();
     EXPECT_TRUE(engine->running);

@@ -1,64 +1,51 @@
 // A whole 50-shot drill through the real plugin library on the stand-in host,
-// with a scripted keeper: some shots touched, some scored.
+// with the kit's scripted keeper: some shots touched, some scored.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "shot_zone.h"
-#include "support/host_fixture.h"
+#include "kit/host_fixture.h"
 
 namespace {
 
 using ::testing::ElementsAre;
-using testing_support::opsNamed;
+using testkit::opsNamed;
 
 int pointsFor(Vector target) {
     // The aim point lies inside exactly one zone of the table.
     for (const auto& zone : shotZones) {
         if (target.X >= zone.minX && target.X <= zone.maxX && target.Z >= zone.minZ && target.Z <= zone.maxZ) {
-            return static_cast<int>(10.0f / zone.weight);
+            return zone.savePoints();
         }
     }
     ADD_FAILURE() << "target outside every zone";
     return 0;
 }
 
-using FullRun = testing_support::PluginTest;
+using FullRun = testkit::PluginTest;
 
 TEST_F(FullRun, FiftyShotsAreCountedAndTheRunStops) {
     std::srand(5150);
     host.execute("beginVandrel");
 
-    int shots = 0, expectedSaves = 0, expectedGoals = 0, expectedScore = 0;
-    std::size_t journalSeen = 0;
-    auto keeper = [&] {
-        // A fired shot shows as a new GenerateShot in the journal.
-        const auto& entries = host.journal().entries();
-        const host::JournalEntry* fired = nullptr;
-        for (; journalSeen < entries.size(); ++journalSeen) {
-            if (entries[journalSeen].name == "ServerWrapper::GenerateShot") fired = &entries[journalSeen];
-        }
-        if (fired == nullptr) return;
-        const Vector target = std::get<Vector>(fired->args[1]);
-        ++shots;
-        host.world().ball.velocity = {};
-        if (shots % 3 == 0) {
-            host.world().ball.location = {0.0f, -5400.0f, 200.0f};
-            ++expectedGoals;
-        } else {
-            host.fireHook(host::kBallHitHook);
-            ++expectedSaves;
-            expectedScore += pointsFor(target);
-        }
-    };
+    // Every third shot goes in; the keeper touches the others.
+    auto saved = [](int shot) { return shot % 3 != 0; };
+    testkit::ScriptedKeeper keeper(host, saved, 8.0);
+    keeper.playUntil([](const testkit::HudCounts& hud) { return hud.completed; }, 120 * 60 * 10);
 
-    int frames = 0;
-    for (; frames < 120 * 60 * 10; ++frames) {
-        host.frame(keeper);
-        host.advance(8);
-        const auto& texts = host.canvas().texts;
-        if (texts.size() == 3 && texts[2].text == "Drill Completed") break;
+    // A fired shot shows as a GenerateShot in the journal; a save scores its zone's points.
+    const auto fired = opsNamed(host.journal().entries(), "ServerWrapper::GenerateShot");
+    const int shots = static_cast<int>(fired.size());
+    int expectedSaves = 0, expectedGoals = 0, expectedScore = 0;
+    for (int shot = 1; shot <= shots; ++shot) {
+        if (saved(shot)) {
+            ++expectedSaves;
+            expectedScore += pointsFor(std::get<Vector>(fired[shot - 1].args[1]));
+        } else {
+            ++expectedGoals;
+        }
     }
     ASSERT_EQ(shots, 50);
     EXPECT_EQ(expectedSaves + expectedGoals, 50);
@@ -67,13 +54,9 @@ TEST_F(FullRun, FiftyShotsAreCountedAndTheRunStops) {
         << "the start line and one speed line per shot";
 
     // The run ends at the next reset; from then on the tick does nothing.
-    for (int i = 0; i < 240; ++i) {
-        host.frame(keeper);
-        host.advance(8);
-    }
+    for (int i = 0; i < 240; ++i) keeper.playFrame();
     host.journal().clear();
-    journalSeen = 0;
-    for (int i = 0; i < 10; ++i) host.frame(keeper);
+    for (int i = 0; i < 10; ++i) host.frame([&] { keeper.step(); });
     EXPECT_TRUE(opsNamed(host.journal().entries(), "GameWrapper::GetGameEventAsServer").empty());
     std::vector<std::string> texts;
     for (const auto& text : host.canvas().texts) texts.push_back(text.text);

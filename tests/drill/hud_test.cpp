@@ -2,15 +2,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/host_fixture.h"
+#include "kit/host_fixture.h"
 
 namespace {
 
 using ::testing::ElementsAre;
-using testing_support::opNames;
-using testing_support::opsNamed;
+using testkit::opNames;
+using testkit::opsNamed;
 
-class Hud : public testing_support::EngineTest {
+class Hud : public testkit::EngineTest {
 protected:
     std::vector<std::string> drawnTexts() {
         std::vector<std::string> texts;
@@ -81,7 +81,7 @@ TEST_F(Hud, NegativeNumbersKeepTheirSign) {
 TEST_F(Hud, GoesAwayOnlyWhenTheDrillIsExited) {
     engine->startDrill();
     engine->attempts = 50;
-    engine->phase = 2;
+    engine->phase = ShotPhase::Reset;
     host.frame();
     ASSERT_FALSE(engine->running);
     host.frame();

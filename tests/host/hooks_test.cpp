@@ -44,8 +44,8 @@ TEST(Frame, RunsInputPhysicsTickDrawablesThenTheQueue) {
     host::Host host;
     host.journal().setKeep(true);
     std::vector<std::string> order;
-    host.hookEvent(host::kTickHook, [&](std::string) { order.push_back("tick"); });
-    host.hookEvent(host::kInputHook, [&](std::string) { order.push_back("input"); });
+    host.hookEvent(kViewportTickFunction, [&](std::string) { order.push_back("tick"); });
+    host.hookEvent(kInputOverrideFunction, [&](std::string) { order.push_back("input"); });
     host.registerDrawable([&](CanvasWrapper) { order.push_back("draw"); });
     host.enqueue([&](GameWrapper* game) {
         order.push_back("execute");
@@ -64,7 +64,7 @@ TEST(Frame, RunsInputPhysicsTickDrawablesThenTheQueue) {
 
 TEST(Frame, AThrowingCallbackIsStoppedAtTheBoundary) {
     host::Host host;
-    host.hookEvent(host::kTickHook, [](std::string) { throw std::runtime_error("boom"); });
+    host.hookEvent(kViewportTickFunction, [](std::string) { throw std::runtime_error("boom"); });
     int after = 0;
     host.registerDrawable([&](CanvasWrapper) { ++after; });
     host.frame();

@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "scene/frame_scene.h"
+#include "kit/frame_scene.h"
 
 namespace {
 long allocations = 0;
@@ -34,8 +34,8 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-using perf::FrameScene;
-using perf::Phase;
+using testkit::FrameScene;
+using testkit::Phase;
 
 // Allocations made by `call`, run three times (the first call of a path may
 // differ from the steady state, and every one must be clean).
@@ -68,15 +68,15 @@ class FrameAllocations : public ::testing::TestWithParam<Phase> {};
 TEST_P(FrameAllocations, OnTickAndLockInputAllocateNothing) {
     FrameScene scene(VANDREL_PLUGIN_PATH, GetParam());
     const auto consoleLines = scene.host().consoleLog().size();
-    EXPECT_EQ(handlerAllocations(scene.tickHandler(), host::kTickHook), 0);
-    EXPECT_EQ(handlerAllocations(scene.inputHandler(), host::kInputHook), 0);
+    EXPECT_EQ(handlerAllocations(scene.tickHandler(), kViewportTickFunction), 0);
+    EXPECT_EQ(handlerAllocations(scene.inputHandler(), kInputOverrideFunction), 0);
     EXPECT_EQ(scene.host().consoleLog().size(), consoleLines) << "these frames must log nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPhase, FrameAllocations,
-                         ::testing::Values(Phase::Idle, Phase::CarReadyWait, Phase::PreShotWait, Phase::Flight,
+                         ::testing::Values(Phase::Idle, Phase::CarReadyWait, Phase::Aim, Phase::Flight,
                                            Phase::Hold),
-                         [](const auto& info) { return std::string(perf::phaseName(info.param)); });
+                         [](const auto& info) { return std::string(testkit::phaseName(info.param)); });
 
 TEST(FrameAllocations, LockInputLockedReallyNeutralisesTheInput) {
     // The locked path is the one that calls into the host; make sure it ran.

@@ -3,15 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/host_fixture.h"
+#include "kit/host_fixture.h"
 
 namespace {
 
 using ::testing::ElementsAre;
-using testing_support::opNames;
-using testing_support::opsNamed;
+using testkit::opNames;
+using testkit::opsNamed;
 
-using Registration = testing_support::PluginTest;
+using Registration = testkit::PluginTest;
 
 TEST_F(Registration, VariablesThenNotifiersInOrder) {
     std::vector<std::string> registered;
@@ -35,7 +35,7 @@ TEST_F(Registration, VariablesThenNotifiersInOrder) {
     EXPECT_TRUE(host.consoleLog().empty()) << "registration logs nothing";
 }
 
-using Settings = testing_support::EngineTest;
+using Settings = testkit::EngineTest;
 
 TEST_F(Settings, DifficultyStoresAndLogsTheFactor) {
     struct Case {
@@ -85,10 +85,10 @@ TEST_F(Settings, ASwitchChangeDuringARunTestsNothing) {
     tick();
     host.execute("disableControls 0");
     EXPECT_FALSE(engine->disableControls);
-    EXPECT_EQ(engine->phase, 3);
+    EXPECT_EQ(engine->phase, ShotPhase::CarReadyWait);
 }
 
-using Notifiers = testing_support::PluginTest;
+using Notifiers = testkit::PluginTest;
 
 TEST_F(Notifiers, ExtraWordsAreIgnored) {
     host.journal().clear();

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "log_line.h"
-#include "support/host_fixture.h"
+#include "kit/host_fixture.h"
 
 namespace {
 
-using testing_support::opNames;
+using testkit::opNames;
 
 // The library opened by hand, with no host driving it.
 class RawLibrary : public ::testing::Test {

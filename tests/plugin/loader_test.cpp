@@ -5,7 +5,9 @@
 
 #include <cstring>
 
-#include "support/host_fixture.h"
+#include <vandrel/version.h>
+
+#include "kit/host_fixture.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ T readAt(const void* base, std::size_t offset) {
     return value;
 }
 
-using ExportedRecord = testing_support::PluginTest;
+using ExportedRecord = testkit::PluginTest;
 
 TEST_F(ExportedRecord, HoldsApiBuildNamesVersionAndEntryPointsAtTheirOffsets) {
     const void* record = plugin->symbol("exports");
@@ -28,8 +30,8 @@ TEST_F(ExportedRecord, HoldsApiBuildNamesVersionAndEntryPointsAtTheirOffsets) {
     EXPECT_EQ(readAt<std::int32_t>(record, 4), 0);
     EXPECT_THAT(readAt<const char*>(record, 8), EndsWith("vandrel.cpp"));
     EXPECT_STREQ(readAt<const char*>(record, 16), "Vandrel");
-    EXPECT_STREQ(readAt<const char*>(record, 24), "Rapid-fire drill to practice saves and reflexes");
-    EXPECT_STREQ(readAt<const char*>(record, 32), "1.0.0.79");
+    EXPECT_STREQ(readAt<const char*>(record, 24), VANDREL_DESCRIPTION);
+    EXPECT_STREQ(readAt<const char*>(record, 32), VANDREL_VERSION_TEXT);
     EXPECT_EQ(readAt<std::int32_t>(record, 40), 1);
     EXPECT_EQ(readAt<std::int32_t>(record, 44), 0);
     EXPECT_EQ(readAt<void*>(record, 48), plugin->symbol("getPlugin"));

@@ -16,7 +16,7 @@
 #include "host/host.h"
 #include "host/loader.h"
 #include "host/plugin_object.h"
-#include "support/host_fixture.h"
+#include "kit/host_fixture.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ protected:
         return static_cast<int>(
             std::count_if(log.begin(), log.end(), [&](const std::string& line) { return line.starts_with(prefix); }));
     }
-    void startAndFire() { testing_support::startRunAndFireFirstShot(host); }
+    void startAndFire() { testkit::startRunAndFireFirstShot(host); }
 
     host::Host host;
     void* library = nullptr;
@@ -100,7 +100,7 @@ TEST_F(RecreatedPlugin, TheNewObjectRunsTheDrillOnce) {
     startAndFire();
     EXPECT_EQ(linesStartingWith(kStartLine), 1);
     EXPECT_EQ(linesStartingWith("SPEED == "), 1) << "one engine plans the shot";
-    EXPECT_EQ(host.hookCount(host::kTickHook), 1);
+    EXPECT_EQ(host.hookCount(kViewportTickFunction), 1);
     EXPECT_EQ(host.drawableCount(), 1);
 }
 
@@ -136,7 +136,7 @@ TEST_F(RecreatedPlugin, AnObjectDroppedMidRunLeavesNoHookBehind) {
     EXPECT_EQ(host.hookCount(), 0);
     EXPECT_EQ(host.drawableCount(), 0);
     host.advance(16.0);
-    host.frame([&] { host.fireHook(host::kBallHitHook); });
+    host.frame([&] { host.fireHook(kBallHitFunction); });
     EXPECT_TRUE(host.canvas().texts.empty());
 }
 

@@ -14,14 +14,14 @@
 #include <tuple>
 
 #include "drill_math.h"
-#include "support/host_fixture.h"
+#include "kit/host_fixture.h"
 
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using testing_support::EngineTest;
-using testing_support::PluginTest;
+using testkit::EngineTest;
+using testkit::PluginTest;
 
 // ---------------------------------------------------------------- values
 
@@ -197,7 +197,7 @@ TEST_P(DifficultyBeyondTheDivisor, PlansAndFiresEveryShotAtTheCap) {
         host.frame();  // a goal
         host.frame();  // the pause is over
     }
-    const auto fired = testing_support::opsNamed(host.journal().entries(), "ServerWrapper::GenerateShot");
+    const auto fired = testkit::opsNamed(host.journal().entries(), "ServerWrapper::GenerateShot");
     ASSERT_EQ(fired.size(), 6u);
     for (const auto& shot : fired) EXPECT_EQ(std::get<float>(shot.args.at(2)), 1999.0f);
     int speedLines = 0;
@@ -248,9 +248,9 @@ TEST_P(NotifierWords, AreIgnoredAndReachNoFormatString) {
     EXPECT_EQ(starts, n.startLines);
     EXPECT_EQ(others, n.hostMessages);
     const int expectedHooks = n.runInProgress ? 1 : 0;
-    EXPECT_EQ(host.hookCount(host::kTickHook), expectedHooks);
-    EXPECT_EQ(host.hookCount(host::kBallHitHook), expectedHooks);
-    EXPECT_EQ(host.hookCount(host::kInputHook), expectedHooks);
+    EXPECT_EQ(host.hookCount(kViewportTickFunction), expectedHooks);
+    EXPECT_EQ(host.hookCount(kBallHitFunction), expectedHooks);
+    EXPECT_EQ(host.hookCount(kInputOverrideFunction), expectedHooks);
     EXPECT_EQ(host.drawableCount(), expectedHooks);
     EXPECT_EQ(host.exceptionsCaught(), 0);
 

@@ -9,7 +9,7 @@
 
 #include "host/host.h"
 #include "host/loader.h"
-#include "support/host_fixture.h"
+#include "kit/host_fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #  define VANDREL_LEAK_CHECK 1
@@ -52,13 +52,13 @@ TEST(LoadAndUnload, AThousandCyclesLeaveNoHandleNoImageAndNoLeak) {
                 case Cycle::LoadOnly: break;
                 case Cycle::InterruptedInFlight:
                     host.world().ball.velocity = {};
-                    testing_support::startRunAndFireFirstShot(host);
+                    testkit::startRunAndFireFirstShot(host);
                     // The ball flies: the shot was fired and not yet counted.
                     shotsInFlightAtUnload += host.world().ball.velocity.Y < 0.0f;
                     break;
                 case Cycle::InterruptedBeforeFirstTick: host.execute("beginVandrel"); break;
                 case Cycle::EndedThenUnloaded:
-                    testing_support::startRunAndFireFirstShot(host);
+                    testkit::startRunAndFireFirstShot(host);
                     host.execute("exitVandrel; vandrel_difficulty " + std::to_string(i % 1000));
                     break;
             }

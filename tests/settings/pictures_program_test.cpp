@@ -2,18 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "kit/program.h"
 
 namespace {
 
-int run(const std::string& arguments) {
-    const int status = std::system((std::string(VANDREL_PICTURES_PATH) + " " + arguments + " 2>/dev/null").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+int run(const std::vector<std::string>& arguments) {
+    return testkit::runProgram(VANDREL_PICTURES_PATH, arguments).exitCode;
 }
 
 struct Loaded {
@@ -32,11 +31,10 @@ Loaded load(const std::filesystem::path& path) {
 }
 
 TEST(PicturesProgram, WritesTheSettingsPageAndTheHudOfACompletedDrill) {
-    const auto dir = std::filesystem::temp_directory_path() / ("vandrel-pictures-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = testkit::freshDir("pictures");
     const auto page = dir / "page.png";
     const auto hud = dir / "hud.png";
-    ASSERT_EQ(run("--settings-png " + page.string() + " --hud-png " + hud.string()), 0);
+    ASSERT_EQ(run({"--settings-png", page.string(), "--hud-png", hud.string()}), 0);
 
     const Loaded pageImage = load(page);
     const Loaded hudImage = load(hud);
@@ -57,9 +55,9 @@ TEST(PicturesProgram, WritesTheSettingsPageAndTheHudOfACompletedDrill) {
 }
 
 TEST(PicturesProgram, RefusesToRunWithNothingToWriteAndReportsAnUnwritableFile) {
-    EXPECT_EQ(run(""), 2);
-    EXPECT_EQ(run("--hud-png /nonexistent-directory/hud.png"), 1);
-    EXPECT_EQ(run("--no-such-option x"), 2);
+    EXPECT_EQ(run({}), 2);
+    EXPECT_EQ(run({"--hud-png", "/nonexistent-directory/hud.png"}), 1);
+    EXPECT_EQ(run({"--no-such-option", "x"}), 2);
 }
 
 }  // namespace

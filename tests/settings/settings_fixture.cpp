@@ -87,7 +87,7 @@ std::vector<WidgetPlace> SettingsPageTest::expectedPlaces() const {
 }
 
 std::vector<host::JournalEntry> SettingsPageTest::ops(const std::string& op) const {
-    return testing_support::opsNamed(host.journal().entries(), op);
+    return testkit::opsNamed(host.journal().entries(), op);
 }
 
 std::vector<host::JournalEntry> SettingsPageTest::opsOn(const std::string& op, const std::string& cvar) const {

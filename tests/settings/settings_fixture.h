@@ -10,7 +10,7 @@
 
 #include "host/ui/settings_screen.h"
 #include "settings/drawn_text.h"
-#include "support/host_fixture.h"
+#include "kit/host_fixture.h"
 
 namespace settings_test {
 
@@ -29,7 +29,7 @@ struct WidgetPlace {
     ImVec2 labelAt;   // top-left of the label's line
 };
 
-class SettingsPageTest : public testing_support::PluginTest {
+class SettingsPageTest : public testkit::PluginTest {
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -102,7 +102,7 @@ TEST_F(SettingsPageTest, AClickHandsOneCallbackToExecuteThatStartsTheRunAfterThe
     ASSERT_EQ(ops("GameWrapper::Execute").size(), 1u);
     auto commands = ops("CVarManagerWrapper::executeCommand");
     ASSERT_EQ(commands.size(), 1u);
-    EXPECT_EQ(testing_support::argText(commands[0], 0), "beginVandrel");
+    EXPECT_EQ(testkit::argText(commands[0], 0), "beginVandrel");
     EXPECT_EQ(std::get<bool>(commands[0].args.at(1)), true);
 
     // The page finishes (its last act is writing the difficulty back) before
@@ -138,7 +138,7 @@ TEST_F(SettingsPageTest, TwoClicksHandTwoCallbacksEachIssuingTheCommandOnce) {
     EXPECT_EQ(fires("execute"), 2);
     auto commands = ops("CVarManagerWrapper::executeCommand");
     ASSERT_EQ(commands.size(), 2u);
-    for (const auto& command : commands) EXPECT_EQ(testing_support::argText(command, 0), "beginVandrel");
+    for (const auto& command : commands) EXPECT_EQ(testkit::argText(command, 0), "beginVandrel");
     // A run in progress is started again: the notifier tests nothing.
     EXPECT_EQ(consoleLinesStartingWith("******Starting vandrel*******"), 2);
 }
@@ -264,7 +264,7 @@ TEST_P(SettingsMissingVariableTest, CutsThePageShortAtThatWidget) {
     frame();
     EXPECT_EQ(pageLabels(), c.shown);
     std::vector<std::string> lookedUp;
-    for (const auto& entry : ops("CVarManagerWrapper::getCvar")) lookedUp.push_back(testing_support::argText(entry, 0));
+    for (const auto& entry : ops("CVarManagerWrapper::getCvar")) lookedUp.push_back(testkit::argText(entry, 0));
     EXPECT_EQ(lookedUp, c.lookedUp);
     // The widgets that are drawn still work.
     click(centreOf(kButton));

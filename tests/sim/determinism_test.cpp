@@ -3,10 +3,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "sim/sim_program.h"
+#include "kit/program.h"
 
-namespace sim_testing {
 namespace {
+
+using namespace testkit;
 
 using nlohmann::json;
 
@@ -16,7 +17,7 @@ TEST(Determinism, SameSeedGivesIdenticalFilesAndAnotherSeedOtherShots) {
         // the drill's pacing is by its clock, not by frames.
         std::vector<std::string> args{"--quiet", "--frame-hz", "40", "--trace", dir + "/trace.jsonl", "--out", dir};
         args.insert(args.end(), extra.begin(), extra.end());
-        return runSim(args);
+        return runProgram(VANDREL_SIM_PATH, args);
     };
     const std::string a = freshDir("a"), b = freshDir("b"), c = freshDir("c");
     ASSERT_EQ(runInto(a, {"--seed", "11"}).exitCode, 0);
@@ -41,4 +42,3 @@ TEST(Determinism, SameSeedGivesIdenticalFilesAndAnotherSeedOtherShots) {
 }
 
 }  // namespace
-}  // namespace sim_testing

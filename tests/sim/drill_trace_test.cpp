@@ -2,33 +2,25 @@
 // the summary it wrote beside it).
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "sim/sim_program.h"
-#include "sim/trace_file.h"
+#include "kit/program.h"
+#include "sim/hud_text.h"
+#include "trovekmod/game_functions.h"
+#include "kit/trace_file.h"
 
-namespace sim_testing {
 namespace {
+
+using namespace testkit;
 
 using nlohmann::json;
 using Kind = TraceLine::Kind;
 
-constexpr const char* kInputHook = "Function TAGame.PlayerController_TA.EventOverrideInput";
-constexpr const char* kTickHook = "Function Engine.GameViewportClient.Tick";
 constexpr double kClockStart = 1767225600000.0;
-
-std::optional<int> numberAfter(const std::string& text, const std::string& prefix) {
-    if (text.rfind(prefix, 0) != 0) return std::nullopt;
-    int value = 0;
-    auto [end, error] = std::from_chars(text.data() + prefix.size(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
 
 // What one pass over the trace finds.
 struct DrillSeen {
@@ -47,7 +39,7 @@ struct DrillSeen {
 
 TEST(DrillTrace, ShowsFiftyShotsFiredAsPlannedWithLockedInputAndTheHudAgreeingWithTheSummary) {
     const std::string dir = freshDir("run");
-    const ProgramResult run = runSim({"--seed", "7", "--quiet", "--trace", dir + "/trace.jsonl", "--out", dir});
+    const ProgramResult run = runProgram(VANDREL_SIM_PATH, {"--seed", "7", "--quiet", "--trace", dir + "/trace.jsonl", "--out", dir});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<TraceLine> lines = readTrace(dir + "/trace.jsonl");
     const json summary = json::parse(readFile(dir + "/summary.json"));
@@ -69,7 +61,7 @@ TEST(DrillTrace, ShowsFiftyShotsFiredAsPlannedWithLockedInputAndTheHudAgreeingWi
     std::vector<std::string> drawing;
 
     auto closeCallback = [&] {
-        if (fire == kInputHook && lockWindow) {
+        if (fire == kInputOverrideFunction && lockWindow) {
             EXPECT_TRUE(hookSetNeutral) << "an input hook between a reset and its firing left the input alone";
             ++lockedFrames;
         }
@@ -99,7 +91,7 @@ TEST(DrillTrace, ShowsFiftyShotsFiredAsPlannedWithLockedInputAndTheHudAgreeingWi
             hookSetNeutral = false;
             drawing.clear();
             seen.lastFire = fire;
-            if (fire == kTickHook) {
+            if (fire == kViewportTickFunction) {
                 seen.lastTickAt = line.t;
                 if (lockWindow && lockedFrames > 0) {
                     EXPECT_TRUE(inputNeutral) << "the car drove while locked, line " << i + 1;
@@ -115,7 +107,7 @@ TEST(DrillTrace, ShowsFiftyShotsFiredAsPlannedWithLockedInputAndTheHudAgreeingWi
         // A call the plugin made.
         EXPECT_TRUE(objects.count(line.obj) || line.obj.rfind("cvar:", 0) == 0) << "line " << i + 1 << ": " << line.raw;
         if (line.isOp("PlayerControllerWrapper::SetVehicleInput")) {
-            ASSERT_EQ(fire, kInputHook) << "line " << i + 1;
+            ASSERT_EQ(fire, kInputOverrideFunction) << "line " << i + 1;
             hookSetNeutral = firstTextArg(line) == kNeutralInput;
         } else if (line.isOp("ServerWrapper::DestroyBalls")) {
             EXPECT_FALSE(lockWindow) << "a reset before the last shot was fired, line " << i + 1;
@@ -143,18 +135,19 @@ TEST(DrillTrace, ShowsFiftyShotsFiredAsPlannedWithLockedInputAndTheHudAgreeingWi
         } else if (line.isOp("CanvasWrapper::DrawString")) {
             const std::string text = firstTextArg(line);
             drawing.push_back(text);
-            if (auto score = numberAfter(text, "Score: ")) seen.score = *score;
+            const sim::HudLine hud = sim::readHudLine(text);
+            if (hud.kind == sim::HudLine::Kind::Score) seen.score = hud.score;
             if (text.rfind("Saves/Attempts: ", 0) == 0) {
-                const std::string counts = text.substr(16);
-                const int saves = std::stoi(counts.substr(0, counts.find('/')));
-                const int attempts = std::stoi(counts.substr(counts.find('/') + 1));
+                ASSERT_EQ(hud.kind, sim::HudLine::Kind::Counts) << "unreadable counts, line " << i + 1 << ": " << text;
+                const int saves = hud.saves;
+                const int attempts = hud.attempts;
                 EXPECT_TRUE(attempts == seen.attempts || attempts == seen.attempts + 1) << "line " << i + 1;
                 EXPECT_TRUE(saves == seen.saves || (saves == seen.saves + 1 && attempts == seen.attempts + 1))
                     << "line " << i + 1;
                 seen.attempts = attempts;
                 seen.saves = saves;
             }
-            if (text == "Drill Completed" && !seen.completedAt) seen.completedAt = line.t;
+            if (hud.kind == sim::HudLine::Kind::Completed && !seen.completedAt) seen.completedAt = line.t;
         }
     }
     closeCallback();
@@ -214,4 +207,3 @@ TEST(DrillTrace, ShowsFiftyShotsFiredAsPlannedWithLockedInputAndTheHudAgreeingWi
 }
 
 }  // namespace
-}  // namespace sim_testing

@@ -16,11 +16,12 @@
 #include <functional>
 #include <set>
 
-#include "sim/sim_program.h"
-#include "sim/trace_file.h"
+#include "kit/program.h"
+#include "kit/trace_file.h"
 
-namespace sim_testing {
 namespace {
+
+using namespace testkit;
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -78,7 +79,7 @@ TEST_P(HostilePlugins, AreRefusedWithExitOneAndTouchNoOutput) {
     const std::string dir = freshDir("plugin");
     const std::string plugin = c.make(dir);
     writeFile(dir + "/trace.jsonl", kEarlier);
-    const ProgramResult run = runSim({"--quiet", "--plugin", plugin, "--trace", dir + "/trace.jsonl", "--out", dir + "/out"});
+    const ProgramResult run = runProgram(VANDREL_SIM_PATH, {"--quiet", "--plugin", plugin, "--trace", dir + "/trace.jsonl", "--out", dir + "/out"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_NE(run.err.find("vandrel-sim: cannot open plugin library '" + plugin + "': "), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
@@ -149,11 +150,11 @@ TEST(PluginPath, ABareNameIsTheFileInTheCurrentFolder) {
     writeFile(dir + "/Vandrel.so", pluginBytes());
     writeFile(elsewhere + "/Other.so", pluginBytes());
 
-    const ProgramResult here = runSim({"--quiet", "--plugin", "Vandrel.so", "--max-seconds", "1"}, {.workingDir = dir});
+    const ProgramResult here = runProgram(VANDREL_SIM_PATH, {"--quiet", "--plugin", "Vandrel.so", "--max-seconds", "1"}, {.workingDir = dir});
     EXPECT_EQ(here.exitCode, 1) << here.err;
     EXPECT_NE(here.err.find("did not complete within --max-seconds 1"), std::string::npos) << here.err;
 
-    const ProgramResult searched = runSim({"--quiet", "--plugin", "Other.so", "--max-seconds", "1"},
+    const ProgramResult searched = runProgram(VANDREL_SIM_PATH, {"--quiet", "--plugin", "Other.so", "--max-seconds", "1"},
                                           {.workingDir = dir, .environment = {{"LD_LIBRARY_PATH", elsewhere}}});
     EXPECT_EQ(searched.exitCode, 1);
     EXPECT_EQ(searched.err, "vandrel-sim: cannot open plugin library 'Other.so': No such file or directory\n");
@@ -189,7 +190,7 @@ TEST_P(BadOutputs, AreRefusedBeforeAnythingIsWritten) {
     const std::set<std::string> before = filesIn(dir);
 
     args.push_back("--quiet");
-    const ProgramResult run = runSim(args, {.workingDir = dir});
+    const ProgramResult run = runProgram(VANDREL_SIM_PATH, args, {.workingDir = dir});
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "") << "the run started";
@@ -276,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FullDisk, ATraceThatCannotBeWrittenStopsTheRunAndLeavesTheEarlierTraceWhole) {
     const std::string dir = freshDir("disk");
     writeFile(dir + "/trace.jsonl", kEarlier);
-    const ProgramResult run = runSim({"--quiet", "--seed", "2", "--trace", dir + "/trace.jsonl", "--out", dir},
+    const ProgramResult run = runProgram(VANDREL_SIM_PATH, {"--quiet", "--seed", "2", "--trace", dir + "/trace.jsonl", "--out", dir},
                                      {.fileSizeLimit = 1 << 20});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("vandrel-sim: cannot write the trace file '" + dir + "/trace.jsonl': File too large\n"),
@@ -297,7 +298,7 @@ TEST(FullDisk, EachOutputThatCannotBeWrittenKeepsItsEarlierFileAndTheRunExitsOne
     writeFile(dir + "/settings.png", kEarlier);
     // Smaller than each of the four outputs, larger than the program's own
     // captured output.
-    const ProgramResult run = runSim({"--quiet", "--seed", "2", "--out", dir, "--hud-png", dir + "/hud.png",
+    const ProgramResult run = runProgram(VANDREL_SIM_PATH, {"--quiet", "--seed", "2", "--out", dir, "--hud-png", dir + "/hud.png",
                                       "--settings-png", dir + "/settings.png"},
                                      {.fileSizeLimit = 4096});
     EXPECT_EQ(run.exitCode, 1);
@@ -319,7 +320,7 @@ TEST(StandardOutput, WhenFullTheRunExitsOneAndTheDrillCountsStayRight) {
         const std::string dir = freshDir(quiet ? "quiet" : "loud");
         std::vector<std::string> args{"--seed", "4", "--out", dir};
         if (quiet) args.push_back("--quiet");
-        const ProgramResult run = runSim(args, {.stdoutPath = "/dev/full"});
+        const ProgramResult run = runProgram(VANDREL_SIM_PATH, args, {.stdoutPath = "/dev/full"});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, "vandrel-sim: cannot write to the standard output: No space left on device\n");
         const json summary = json::parse(readFile(dir + "/summary.json"));
@@ -332,7 +333,7 @@ TEST(StandardOutput, WhenFullTheRunExitsOneAndTheDrillCountsStayRight) {
 TEST(StandardOutput, AClosedPipeEndsTheRunAsSigpipeWithItsOutputsWhole) {
     const std::string dir = freshDir("pipe");
     const ProgramResult run =
-        runSim({"--seed", "4", "--out", dir, "--trace", dir + "/trace.jsonl"}, {.stdoutClosedPipe = true});
+        runProgram(VANDREL_SIM_PATH, {"--seed", "4", "--out", dir, "--trace", dir + "/trace.jsonl"}, {.stdoutClosedPipe = true});
     EXPECT_EQ(run.exitCode, 141);
     EXPECT_NE(run.err.find("vandrel-sim: interrupted by SIGPIPE after 0.0 s of simulated time\n"), std::string::npos)
         << run.err;
@@ -357,7 +358,7 @@ class Signals : public ::testing::TestWithParam<StopSignal> {};
 TEST_P(Signals, EndTheRunWithTheirCodeAWholeTraceAndAnInterruptedSummary) {
     const StopSignal& c = GetParam();
     const std::string dir = freshDir("signal");
-    const ProgramResult run = runSim({"--realtime", "--seed", "1", "--out", dir, "--trace", dir + "/trace.jsonl"},
+    const ProgramResult run = runProgram(VANDREL_SIM_PATH, {"--realtime", "--seed", "1", "--out", dir, "--trace", dir + "/trace.jsonl"},
                                      {.signal = c.signal, .signalWhenOut = "******Starting vandrel*******"});
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
     EXPECT_NE(run.err.find(std::string("vandrel-sim: interrupted by ") + c.name + " after "), std::string::npos) << run.err;
@@ -390,7 +391,7 @@ TEST(TraceLimit, ARunWhoseTraceReachesItsLimitStopsThereWithAWholeTrace) {
     writeFile(dir + "/real/trace.jsonl", kEarlier);
     fs::create_symlink(dir + "/real/trace.jsonl", dir + "/trace.jsonl");
     const ProgramResult run =
-        runSim({"--quiet", "--seed", "1", "--trace-limit", "0.2", "--trace", dir + "/trace.jsonl", "--out", dir});
+        runProgram(VANDREL_SIM_PATH, {"--quiet", "--seed", "1", "--trace-limit", "0.2", "--trace", dir + "/trace.jsonl", "--out", dir});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("vandrel-sim: the trace reached its limit of 200000 bytes (--trace-limit 0.2 MB) after "),
               std::string::npos)
@@ -414,7 +415,7 @@ TEST(Outputs, ACompletedRunPutsEveryOutputInPlaceAndLeavesNoTemporaryFile) {
     writeFile(dir + "/summary.json", kEarlier);
     const auto permissions = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
     fs::permissions(dir + "/summary.json", permissions);
-    const ProgramResult run = runSim({"--quiet", "--seed", "5", "--out", dir, "--hud-png", dir + "/hud.png",
+    const ProgramResult run = runProgram(VANDREL_SIM_PATH, {"--quiet", "--seed", "5", "--out", dir, "--hud-png", dir + "/hud.png",
                                       "--settings-png", dir + "/settings.png"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err.find("vandrel-sim:"), std::string::npos) << run.err;
@@ -426,10 +427,10 @@ TEST(Outputs, ACompletedRunPutsEveryOutputInPlaceAndLeavesNoTemporaryFile) {
 }
 
 }  // namespace
-}  // namespace sim_testing
 
-namespace sim_testing {
 namespace {
+
+using namespace testkit;
 
 // A real full disk: a 256 kB tmpfs mounted in a mount namespace of the run's
 // own (needs the right to make one; skipped where it is not given). The
@@ -460,4 +461,3 @@ TEST(FullDisk, OnASmallFileSystemEveryFailedOutputKeepsItsEarlierFile) {
 }
 
 }  // namespace
-}  // namespace sim_testing

@@ -7,11 +7,12 @@
 #include <filesystem>
 #include <iterator>
 
-#include "sim/sim_program.h"
-#include "sim/trace_file.h"
+#include "kit/program.h"
+#include "kit/trace_file.h"
 
-namespace sim_testing {
 namespace {
+
+using namespace testkit;
 
 using nlohmann::json;
 
@@ -28,7 +29,7 @@ TEST_P(RefusedOptions, ExitWithCodeTwoAndSayWhy) {
     const BadOptions& c = GetParam();
     std::vector<std::string> args = c.args;
     args.push_back("--quiet");
-    const ProgramResult run = runSim(args);
+    const ProgramResult run = runProgram(VANDREL_SIM_PATH, args);
     EXPECT_EQ(run.exitCode, 2) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << "a control character reached the terminal";
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Program, ARefusedCommandStopsTheRunBeforeTheDrillAndLeavesTheOutputsAlone) {
     const std::string dir = freshDir("refused");
     writeFile(dir + "/trace.jsonl", "an earlier trace\n");
-    const ProgramResult run = runSim({"--quiet", "--exec", "vandrel_difficulty 800; bogus", "--trace", dir + "/trace.jsonl",
+    const ProgramResult run = runProgram(VANDREL_SIM_PATH, {"--quiet", "--exec", "vandrel_difficulty 800; bogus", "--trace", dir + "/trace.jsonl",
                                       "--out", dir + "/out"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err, "vandrel-sim: --exec: Unknown command: \"bogus\"\n");
@@ -88,11 +89,11 @@ TEST(Program, ARefusedCommandStopsTheRunBeforeTheDrillAndLeavesTheOutputsAlone) 
 // What the console says about a value is shown with its control characters
 // escaped: nothing drives the terminal, and each message is one line.
 TEST(Program, ConsoleMessagesShowControlCharactersEscaped) {
-    const ProgramResult escape = runSim({"--quiet", "--exec", "\x1b[2J\x1b[H"});
+    const ProgramResult escape = runProgram(VANDREL_SIM_PATH, {"--quiet", "--exec", "\x1b[2J\x1b[H"});
     EXPECT_EQ(escape.exitCode, 2);
     EXPECT_EQ(escape.err, "vandrel-sim: --exec: Unknown command: \"\\x1B[2J\\x1B[H\"\n");
 
-    const ProgramResult newline = runSim({"--exec", "vandrel_difficulty \"1\n2\""});
+    const ProgramResult newline = runProgram(VANDREL_SIM_PATH, {"--exec", "vandrel_difficulty \"1\n2\""});
     EXPECT_EQ(newline.exitCode, 2);
     EXPECT_EQ(newline.err,
               "vandrel-sim: --exec: vandrel_difficulty: \"1\\n2\" is not a number (write it like 400, -1 or 0.5, with no "
@@ -103,7 +104,7 @@ TEST(Program, ConsoleMessagesShowControlCharactersEscaped) {
 }
 
 TEST(Program, HelpListsTheOptionsAndExitsZero) {
-    const ProgramResult run = runSim({"--help"});
+    const ProgramResult run = runProgram(VANDREL_SIM_PATH, {"--help"});
     EXPECT_EQ(run.exitCode, 0);
     for (const char* option : {"--frame-hz", "--seed", "--keeper-skill", "--exec", "--max-seconds", "--realtime",
                                "--quiet", "--out", "--trace", "--trace-limit", "--settings-png", "--hud-png", "--plugin"}) {
@@ -114,7 +115,7 @@ TEST(Program, HelpListsTheOptionsAndExitsZero) {
 TEST(Program, ADrillCutShortByMaxSecondsExitsOneAndStillLeavesItsFiles) {
     const std::string dir = freshDir("short");
     const ProgramResult run =
-        runSim({"--max-seconds", "6", "--quiet", "--seed", "3", "--trace", dir + "/trace.jsonl", "--out", dir});
+        runProgram(VANDREL_SIM_PATH, {"--max-seconds", "6", "--quiet", "--seed", "3", "--trace", dir + "/trace.jsonl", "--out", dir});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("the drill did not complete within --max-seconds 6 of simulated time"), std::string::npos)
         << run.err;
@@ -141,7 +142,7 @@ TEST(Program, ADrillCutShortByMaxSecondsExitsOneAndStillLeavesItsFiles) {
 
 TEST(Program, ExecSetsTheConsoleBeforeTheDrillAndTheSessionShowsIt) {
     const std::string dir = freshDir("exec");
-    const ProgramResult run = runSim({"--max-seconds", "3", "--exec",
+    const ProgramResult run = runProgram(VANDREL_SIM_PATH, {"--max-seconds", "3", "--exec",
                                       "vandrel_difficulty 800; enable_random_spawns 1; preShotMovement 0; beginVandrel",
                                       "--trace", dir + "/trace.jsonl"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
@@ -171,4 +172,3 @@ TEST(Program, ExecSetsTheConsoleBeforeTheDrillAndTheSessionShowsIt) {
 }
 
 }  // namespace
-}  // namespace sim_testing

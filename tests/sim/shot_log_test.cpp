@@ -40,8 +40,8 @@ protected:
 TEST_F(ShotLogTest, ASaveAndAGoalAsTheHudCountsThem) {
     hud(0, 0, 0, 0);
     shoot(1000, 1300, {600, -5120, 500}, 1300.0f);
-    fire(1500, "hook", {std::string(host::kBallHitHook)});
-    fire(1600, "hook", {std::string(host::kBallHitHook)});
+    fire(1500, "hook", {std::string(kBallHitFunction)});
+    fire(1600, "hook", {std::string(kBallHitFunction)});
     hud(1800, 100, 1, 1);
     ASSERT_EQ(counted.size(), 1u);
     EXPECT_EQ(counted[0].number, 1);
@@ -56,7 +56,7 @@ TEST_F(ShotLogTest, ASaveAndAGoalAsTheHudCountsThem) {
     EXPECT_EQ(counted[0].countedAt, 1800.0);
 
     // A touch in the pause before the next shot belongs to no shot.
-    fire(2200, "hook", {std::string(host::kBallHitHook)});
+    fire(2200, "hook", {std::string(kBallHitFunction)});
     shoot(3000, 1400, {-100, -5120, 100}, 1400.0f);
     op(4000, "BallWrapper::DoExplode", {});
     hud(4000, 100, 1, 2);
@@ -78,7 +78,7 @@ TEST_F(ShotLogTest, ASaveAndAGoalAsTheHudCountsThem) {
 TEST_F(ShotLogTest, TextsOutsideTheHudAndOddTextsAreNotCounts) {
     hud(0, 0, 0, 0);
     // Drawn in another callback than the HUD's: ignored.
-    fire(10, "hook", {std::string(host::kTickHook)});
+    fire(10, "hook", {std::string(kViewportTickFunction)});
     op(10, "CanvasWrapper::DrawString", {std::string("Saves/Attempts: 1/1"), 5.0f, 5.0f, true, false});
     fire(20, "drawable");
     for (const char* text : {"Saves/Attempts: 1", "Saves/Attempts: x/1", "Saves/Attempts: 1/1/1", "Score: lots"}) {

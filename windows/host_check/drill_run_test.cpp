@@ -8,77 +8,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "host/host.h"
 #include "host/loader.h"
+#include "kit/drill_run.h"
 #include "plugin_path.h"
 
 namespace {
 
-constexpr double kFrameMs = 1000.0 / 120.0;
 constexpr int kMaxFrames = 120 * 60;  // a minute of game time: a few shots take seconds
-constexpr float kTouchLineY = -4400.0f;  // where the scripted keeper reaches the ball
-
-struct HudCounts {
-    int score = -1;
-    int saves = -1;
-    int attempts = -1;
-};
-
-// What the plugin drew on the canvas this frame.
-HudCounts readHud(host::Host& host) {
-    HudCounts counts;
-    for (const auto& text : host.canvas().texts) {
-        std::sscanf(text.text.c_str(), "Score: %d", &counts.score);
-        std::sscanf(text.text.c_str(), "Saves/Attempts: %d/%d", &counts.saves, &counts.attempts);
-    }
-    return counts;
-}
-
-// The world's physics for this check: the ball flies in a straight line, and
-// every other shot the keeper touches it before the line (a save) while the
-// others are let through (goals).
-class ScriptedKeeper {
-public:
-    explicit ScriptedKeeper(host::Host& host) : host_(host) {}
-
-    void step() {
-        host::World& world = host_.world();
-        Ball& ball = world.ball;
-        const bool moving = ball.velocity.X != 0.0f || ball.velocity.Y != 0.0f || ball.velocity.Z != 0.0f;
-        if (!world.ballPresent || !moving) {
-            inFlight_ = false;
-            return;
-        }
-        if (!inFlight_) {
-            inFlight_ = true;
-            touched_ = false;
-            ++shotsFired_;
-        }
-        const float seconds = static_cast<float>(kFrameMs / 1000.0);
-        ball.location.X += ball.velocity.X * seconds;
-        ball.location.Y += ball.velocity.Y * seconds;
-        ball.location.Z += ball.velocity.Z * seconds;
-        const bool saveThisOne = shotsFired_ % 2 == 1;
-        if (saveThisOne && !touched_ && ball.location.Y < kTouchLineY) {
-            touched_ = true;
-            ball.velocity = {0.0f, 1500.0f, 300.0f};  // cleared back up the field
-            host_.fireHook(host::kBallHitHook);
-        }
-    }
-
-    int shotsFired() const { return shotsFired_; }
-
-private:
-    using Ball = host::Ball;
-    host::Host& host_;
-    bool inFlight_ = false;
-    bool touched_ = false;
-    int shotsFired_ = 0;
-};
 
 int countLinesStartingWith(const std::vector<std::string>& lines, const std::string& prefix) {
     int n = 0;
@@ -97,15 +37,12 @@ TEST(DrillUnderTheHost, RunsShotsToSavesAndGoalsThenStopsAndUnloads) {
     EXPECT_EQ(host.hookCount(), 3);
     EXPECT_EQ(host.drawableCount(), 1);
 
-    ScriptedKeeper keeper(host);
-    HudCounts hud;
-    int frames = 0;
-    for (; frames < kMaxFrames && hud.attempts < 3; ++frames) {
-        host.frame([&] { keeper.step(); });
-        host.advance(kFrameMs);
-        hud = readHud(host);
-    }
-    ASSERT_GE(hud.attempts, 3) << "after " << frames << " frames, " << keeper.shotsFired() << " shots fired";
+    // Every other shot is touched before the line (a save); the others go in.
+    testkit::ScriptedKeeper keeper(host, [](int shot) { return shot % 2 == 1; });
+    const testkit::HudCounts hud =
+        keeper.playUntil([](const testkit::HudCounts& counts) { return counts.attempts >= 3; }, kMaxFrames);
+    ASSERT_GE(hud.attempts, 3) << "after " << keeper.framesPlayed() << " frames, " << keeper.shotsFired()
+                               << " shots fired";
     EXPECT_GE(hud.saves, 1);
     EXPECT_GE(hud.attempts - hud.saves, 1) << "no goal was counted";
     EXPECT_GT(hud.score, 0) << "saves score points";
@@ -117,10 +54,7 @@ TEST(DrillUnderTheHost, RunsShotsToSavesAndGoalsThenStopsAndUnloads) {
     host.execute("exitVandrel");
     EXPECT_EQ(host.hookCount(), 0);
     EXPECT_EQ(host.drawableCount(), 0);
-    for (int i = 0; i < 240; ++i) {
-        host.frame([&] { keeper.step(); });
-        host.advance(kFrameMs);
-    }
+    for (int i = 0; i < 240; ++i) keeper.playFrame();
     EXPECT_TRUE(host.canvas().texts.empty()) << "the HUD is still drawn after exitVandrel";
 
     plugin.unload();

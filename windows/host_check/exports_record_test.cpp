@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <vandrel/version.h>
+
 #include "plugin_path.h"
 
 namespace {
@@ -65,8 +67,8 @@ TEST_F(LoadedImage, ExportsRecordHasEveryFieldAtItsOffset) {
     EXPECT_GT(sourceFile.size(), std::strlen("vandrel.cpp"));
     EXPECT_TRUE(sourceFile.ends_with("vandrel.cpp")) << "sourceFile is '" << sourceFile << "'";
     EXPECT_EQ(textAt(record, 16), "Vandrel") << "className";
-    EXPECT_EQ(textAt(record, 24), "Rapid-fire drill to practice saves and reflexes") << "description";
-    EXPECT_EQ(textAt(record, 32), "1.0.0.79") << "version";
+    EXPECT_EQ(textAt(record, 24), VANDREL_DESCRIPTION) << "description";
+    EXPECT_EQ(textAt(record, 32), VANDREL_VERSION_TEXT) << "version";
     EXPECT_EQ(fieldAt<std::int32_t>(record, 40), 1) << "pluginType";
     EXPECT_EQ(fieldAt<std::uint32_t>(record, 44), 0u) << "padding after pluginType";
     EXPECT_EQ(fieldAt<const void*>(record, 48), getPlugin) << "getPluginFn is not the exported getPlugin";
@@ -145,19 +147,22 @@ TEST(VersionResource, CarriesTheVersionDescriptionAndFileName) {
     ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &fixedSize));
     ASSERT_GE(fixedSize, sizeof(VS_FIXEDFILEINFO));
     EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
-    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u) << "file version 1.0";
-    EXPECT_EQ(fixed->dwFileVersionLS, 0x0000004Fu) << "file version .0.79";
-    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u) << "product version 1.0";
-    EXPECT_EQ(fixed->dwProductVersionLS, 0x0000004Fu) << "product version .0.79";
+    // Each DWORD holds two of the four numbers, the first in its high word.
+    constexpr DWORD kVersionHigh = (VANDREL_VERSION_MAJOR << 16) | VANDREL_VERSION_MINOR;
+    constexpr DWORD kVersionLow = (VANDREL_VERSION_PATCH << 16) | VANDREL_VERSION_TWEAK;
+    EXPECT_EQ(fixed->dwFileVersionMS, kVersionHigh) << "file version major.minor";
+    EXPECT_EQ(fixed->dwFileVersionLS, kVersionLow) << "file version patch.tweak";
+    EXPECT_EQ(fixed->dwProductVersionMS, kVersionHigh) << "product version major.minor";
+    EXPECT_EQ(fixed->dwProductVersionLS, kVersionLow) << "product version patch.tweak";
     EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
 
     const struct {
         const wchar_t* name;
         const wchar_t* expected;
     } strings[] = {
-        {L"FileVersion", L"1.0.0.79"},
-        {L"ProductVersion", L"1.0.0.79"},
-        {L"FileDescription", L"Rapid-fire drill to practice saves and reflexes"},
+        {L"FileVersion", L"" VANDREL_VERSION_TEXT},
+        {L"ProductVersion", L"" VANDREL_VERSION_TEXT},
+        {L"FileDescription", L"" VANDREL_DESCRIPTION},
         {L"InternalName", L"Vandrel.dll"},
         {L"OriginalFilename", L"Vandrel.dll"},
     };

@@ -52,6 +52,7 @@ add_library(vandrel_msvc_startup STATIC
   ${_runtime}/src/type_info.cpp
 )
 target_compile_options(vandrel_msvc_startup PRIVATE /GS- /guard:cf-)
+target_link_libraries(vandrel_msvc_startup PRIVATE vandrel_warnings)
 # type_info's own vtable is defined here; its type descriptor would need that
 # very vtable under the same name, so this file has no RTTI.
 set_source_files_properties(${_runtime}/src/type_info.cpp PROPERTIES COMPILE_OPTIONS /GR-)

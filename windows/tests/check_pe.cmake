@@ -12,7 +12,8 @@
 #                   /GS cookie and Control Flow Guard's instrumentation and
 #                   function table
 #   CHECK=version   WINDRES, EXPECTED: Key=Value strings of the version resource,
-#                   and FIXED: the numeric file and product version ("1, 0, 0, 79")
+#                   and FIXED: the numeric file and product version, as windres
+#                   prints them ("major, minor, patch, tweak")
 # Lists are given with "|" between items. DLL names compare case-insensitively,
 # as Windows compares them.
 cmake_minimum_required(VERSION 3.25)

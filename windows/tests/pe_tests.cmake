@@ -85,5 +85,5 @@ foreach(target IN ITEMS Vandrel pluginsdk vandrel-host-check)
 endforeach()
 
 vandrel_add_pe_test(pe_plugin_version Vandrel version
-  "-DFIXED=1, 0, 0, 79"
-  "-DEXPECTED=FileVersion=1.0.0.79|ProductVersion=1.0.0.79|FileDescription=Rapid-fire drill to practice saves and reflexes|InternalName=Vandrel.dll|OriginalFilename=Vandrel.dll")
+  "-DFIXED=${PROJECT_VERSION_MAJOR}, ${PROJECT_VERSION_MINOR}, ${PROJECT_VERSION_PATCH}, ${PROJECT_VERSION_TWEAK}"
+  "-DEXPECTED=FileVersion=${PROJECT_VERSION}|ProductVersion=${PROJECT_VERSION}|FileDescription=${PROJECT_DESCRIPTION}|InternalName=Vandrel.dll|OriginalFilename=Vandrel.dll")

@@ -16,13 +16,10 @@
 #include "host/journal.h"
 #include "host/objects.h"
 #include "host/world.h"
+#include "trovekmod/game_functions.h"
 #include "trovekmod/wrappers.h"
 
 namespace host {
-
-inline constexpr const char* kTickHook = "Function Engine.GameViewportClient.Tick";
-inline constexpr const char* kBallHitHook = "Function TAGame.Car_TA.OnHitBall";
-inline constexpr const char* kInputHook = "Function TAGame.PlayerController_TA.EventOverrideInput";
 
 // 2026-01-01T00:00:00Z in milliseconds: where simulated time starts.
 inline constexpr double kClockStartMs = 1767225600000.0;

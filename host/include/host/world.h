@@ -12,6 +12,8 @@ namespace host {
 
 inline constexpr int kMaxCars = 8;
 inline constexpr float kDefaultBallRadius = 91.25f;
+// Where a new world has the player's car: in its own goal, on its wheels.
+inline constexpr Vector kPlayerCarStart{0.0f, -5560.0f, 17.0f};
 
 struct World {
     bool gameEventPresent = true;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstdint>
-
 // Plain value records exchanged with the host. Their layouts are part of the
 // binary contract, so each size is pinned.
+
+#include <cstdint>
 
 struct Vector {
     float X = 0.0f;

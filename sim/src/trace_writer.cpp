@@ -24,15 +24,15 @@ void TraceWriter::line(std::string text) {
     put(std::move(text));
 }
 
-void TraceWriter::journal(const host::JournalEntry& entry) { line(host::traceLine(entry)); }
+void TraceWriter::journal(const host::JournalEntry& entry) { line(traceLine(entry)); }
 
-void TraceWriter::sim(double t, const std::string& kind, const host::TraceFields& fields) {
-    line(host::simLine(t, kind, fields));
+void TraceWriter::sim(double t, const std::string& kind, const TraceFields& fields) {
+    line(simLine(t, kind, fields));
 }
 
-void TraceWriter::session(const host::TraceSession& session) {
+void TraceWriter::session(const TraceSession& session) {
     if (sessionWritten_) return;
-    put(host::sessionLine(session));
+    put(sessionLine(session));
     for (auto& text : held_) put(std::move(text));
     held_.clear();
     sessionWritten_ = true;

@@ -1,5 +1,9 @@
 #pragma once
 
+// The drill's one way to the host console. Part of the drill, not of the
+// plugin entry, so the engine needs nothing from the code that creates it;
+// the plugin sets the console when it loads.
+
 #include <memory>
 #include <string>
 

@@ -1,26 +1,14 @@
 #include "sim/shot_log.h"
 
-#include <charconv>
-
 #include "host/host.h"
 #include "sim/field.h"
+#include "sim/hud_text.h"
 
 namespace sim {
 
 namespace {
 
 inline constexpr std::string_view kSpeedPrefix = "SPEED == ";
-inline constexpr std::string_view kScorePrefix = "Score: ";
-inline constexpr std::string_view kCountsPrefix = "Saves/Attempts: ";
-inline constexpr std::string_view kCompleted = "Drill Completed";
-
-template <typename T>
-std::optional<T> wholeNumber(std::string_view text) {
-    T value{};
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
 
 const std::string* textArg(const host::JournalEntry& entry, std::size_t index) {
     if (entry.args.size() <= index) return nullptr;
@@ -40,7 +28,7 @@ void ShotLog::observe(const host::JournalEntry& entry) {
         inDrawable_ = entry.name == "drawable";
         if (inDrawable_) drawing_.clear();
         const std::string* hook = textArg(entry, 0);
-        if (entry.name == "hook" && hook && *hook == host::kBallHitHook && inFlight_ && !inFlight_->touchedAt) {
+        if (entry.name == "hook" && hook && *hook == kBallHitFunction && inFlight_ && !inFlight_->touchedAt) {
             inFlight_->touchedAt = entry.t;
         }
         return;
@@ -76,17 +64,12 @@ void ShotLog::observe(const host::JournalEntry& entry) {
 void ShotLog::readHudText(const host::JournalEntry& entry, const std::string& text) {
     drawing_.push_back(text);
     hud_.texts = drawing_;
-    const std::string_view view(text);
-    if (view.starts_with(kScorePrefix)) {
-        if (auto score = wholeNumber<int>(view.substr(kScorePrefix.size()))) pendingScore_ = *score;
-    } else if (view.starts_with(kCountsPrefix)) {
-        const std::string_view counts = view.substr(kCountsPrefix.size());
-        const auto slash = counts.find('/');
-        if (slash == std::string_view::npos) return;
-        auto saves = wholeNumber<int>(counts.substr(0, slash));
-        auto attempts = wholeNumber<int>(counts.substr(slash + 1));
-        if (saves && attempts) count(entry.t, *attempts, *saves, pendingScore_);
-    } else if (view == kCompleted && !hud_.completedAt) {
+    const HudLine line = readHudLine(text);
+    if (line.kind == HudLine::Kind::Score) {
+        pendingScore_ = line.score;
+    } else if (line.kind == HudLine::Kind::Counts) {
+        count(entry.t, line.attempts, line.saves, pendingScore_);
+    } else if (line.kind == HudLine::Kind::Completed && !hud_.completedAt) {
         hud_.completedAt = entry.t;
     }
 }

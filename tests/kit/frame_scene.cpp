@@ -1,21 +1,15 @@
-#include "frame_scene.h"
+#include "kit/frame_scene.h"
 
 #include <stdexcept>
 
-namespace perf {
+#include "kit/drill_run.h"
+
+namespace testkit {
 
 namespace {
 
 constexpr double kPastCarReadyMs = 751.0;  // the car-ready wait is 750 ms
 constexpr double kPastFireMs = 2001.0;     // the shot is fired at most 2000 ms after that
-constexpr double kStepMs = 50.0;
-
-bool hudShows(host::Host& host, const std::string& text) {
-    for (auto& drawn : host.canvas().texts) {
-        if (drawn.text == text) return true;
-    }
-    return false;
-}
 
 bool ballMoving(const host::World& world) {
     const Vector& v = world.ball.velocity;
@@ -28,9 +22,10 @@ const char* phaseName(Phase phase) {
     switch (phase) {
         case Phase::Idle: return "idle";
         case Phase::CarReadyWait: return "car_ready_wait";
-        case Phase::PreShotWait: return "pre_shot_wait";
+        case Phase::Aim: return "aim";
         case Phase::Flight: return "flight";
         case Phase::Hold: return "hold";
+        default: break;  // no scene stops in the pause or the reset
     }
     return "?";
 }
@@ -49,49 +44,35 @@ FrameScene::FrameScene(const std::string& pluginPath, Phase phase) {
     host_.advance(kPastCarReadyMs);
     tick();  // ball staged, shot planned
     if (!host_.world().ballPresent) throw std::runtime_error("the ball was not staged");
-    if (phase == Phase::PreShotWait) return;
+    if (phase == Phase::Aim) return;
 
     host_.advance(kPastFireMs);
     tick();  // fired
     if (!ballMoving(host_.world())) throw std::runtime_error("the shot was not fired");
     if (phase == Phase::Flight) return;
 
-    host_.fireHook(host::kBallHitHook);
+    host_.fireHook(kBallHitFunction);
     tick();  // the touch seen: the hold begins
 }
 
 FrameScene::~FrameScene() = default;
 
-// Every shot is let in at once: the quickest way through 50 shots.
+// Nobody in goal: every shot flies in, the quickest way through 50 shots.
 void FrameScene::runToCompletion() {
-    host::World& world = host_.world();
-    for (int frame = 0; frame < 100000; ++frame) {
-        host_.advance(kStepMs);
-        host_.frame();
-        if (ballMoving(world)) {
-            world.ball.location = {0.0f, -6000.0f, world.ball.radius};
-            world.ball.velocity = {};
-        }
-        if (hudShows(host_, "Drill Completed")) {
-            // Two more ticks: the pause, then the reset that ends the run.
-            for (int i = 0; i < 4; ++i) {
-                host_.advance(kStepMs);
-                host_.frame();
-            }
-            return;
-        }
-    }
-    throw std::runtime_error("the run did not complete");
+    ScriptedKeeper keeper(host_);
+    keeper.playToCompletion();
+    // A fifth of a second more: the pause, then the reset that ends the run.
+    for (double ms = 0.0; ms < 200.0; ms += keeper.frameMs()) keeper.playFrame();
 }
 
 const std::function<void(std::string)>& FrameScene::tickHandler() const {
-    auto* handler = host_.hookHandler(host::kTickHook);
+    auto* handler = host_.hookHandler(kViewportTickFunction);
     if (!handler) throw std::runtime_error("no tick hook");
     return *handler;
 }
 
 const std::function<void(std::string)>& FrameScene::inputHandler() const {
-    auto* handler = host_.hookHandler(host::kInputHook);
+    auto* handler = host_.hookHandler(kInputOverrideFunction);
     if (!handler) throw std::runtime_error("no input hook");
     return *handler;
 }
@@ -115,4 +96,4 @@ bool FrameScene::inputLocked() {
     return locked;
 }
 
-}  // namespace perf
+}  // namespace testkit

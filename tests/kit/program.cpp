@@ -1,4 +1,4 @@
-#include "sim/sim_program.h"
+#include "kit/program.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -16,14 +16,14 @@
 
 extern char** environ;
 
-namespace sim_testing {
+namespace testkit {
 
 std::string freshDir(const std::string& name) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string testName = info->name();
     for (char& c : testName) c = c == '/' ? '_' : c;
     std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
-                                ("vandrel-sim-" + std::to_string(::getpid()) + "-" + testName + "-" + name);
+                                ("vandrel-test-" + std::to_string(::getpid()) + "-" + testName + "-" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();
@@ -41,14 +41,14 @@ void writeFile(const std::string& path, const std::string& bytes) {
     file << bytes;
 }
 
-ProgramResult runSim(const std::vector<std::string>& args, const RunSetup& setup) {
+ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args, const RunSetup& setup) {
     const std::string dir = freshDir("io");
     const std::string outPath = setup.stdoutPath.empty() ? dir + "/stdout" : setup.stdoutPath;
     const std::string errPath = dir + "/stderr";
 
     // Everything the child needs is made before the fork: after it, the
     // child only calls what is safe there.
-    std::vector<std::string> argv{VANDREL_SIM_PATH};
+    std::vector<std::string> argv{path};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> argPointers;
     for (auto& arg : argv) argPointers.push_back(arg.data());
@@ -112,7 +112,7 @@ ProgramResult runSim(const std::vector<std::string>& args, const RunSetup& setup
         if (elapsed > std::chrono::minutes(2)) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
-            ADD_FAILURE() << "vandrel-sim did not end within two minutes";
+            ADD_FAILURE() << path << " did not end within two minutes";
             break;
         }
         if (!signalled && readFile(outPath).find(setup.signalWhenOut) != std::string::npos) {
@@ -130,4 +130,4 @@ ProgramResult runSim(const std::vector<std::string>& args, const RunSetup& setup
     return result;
 }
 
-}  // namespace sim_testing
+}  // namespace testkit

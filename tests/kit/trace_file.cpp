@@ -1,9 +1,9 @@
-#include "sim/trace_file.h"
+#include "kit/trace_file.h"
 
 #include <charconv>
 #include <fstream>
 
-namespace sim_testing {
+namespace testkit {
 
 namespace {
 
@@ -58,4 +58,4 @@ std::string firstTextArg(const TraceLine& line) {
     return !args.empty() && args[0].is_string() ? args[0].get<std::string>() : std::string();
 }
 
-}  // namespace sim_testing
+}  // namespace testkit

@@ -1,7 +1,8 @@
 #pragma once
 
-// Fixtures for tests against the stand-in host: an engine built in-process
-// (its fields in reach), or the real plugin library loaded through the loader.
+// GoogleTest fixtures for tests against the stand-in host: an engine built
+// in-process (its fields in reach), or the real plugin library loaded through
+// the loader; journal helpers, and readable failure messages.
 
 #include <gtest/gtest.h>
 
@@ -14,23 +15,21 @@
 #include "engine.h"
 #include "host/host.h"
 #include "host/loader.h"
+#include "kit/drill_run.h"
 
 // Readable failure messages for the SDK's value records.
 void PrintTo(const Vector& v, std::ostream* os);
 void PrintTo(const Rotator& r, std::ostream* os);
+// The shot cycle's phases by name and number: "Aim (4)".
+void PrintTo(ShotPhase phase, std::ostream* os);
 
-namespace testing_support {
+namespace testkit {
 
 // The ops of a journal, as "Class::Method" names, optionally only those on `obj`.
 std::vector<std::string> opNames(const std::vector<host::JournalEntry>& entries, const std::string& obj = "");
 // Entries that are ops named `op`.
 std::vector<host::JournalEntry> opsNamed(const std::vector<host::JournalEntry>& entries, const std::string& op);
 std::string argText(const host::JournalEntry& entry, std::size_t index);
-
-// "beginVandrel", then the frames that take the run's first shot through
-// the car-ready wait (750 ms) and past the latest fire time (2000 ms later):
-// a run left with its first shot in flight.
-void startRunAndFireFirstShot(host::Host& host);
 
 // An engine built in this process on a fresh host whose journal is kept and
 // whose clock the engine reads.
@@ -41,7 +40,7 @@ protected:
 
     // One frame of the host; the clock does not move.
     void frame() { host.frame(); }
-    void tick() { host.fireHook(host::kTickHook); }
+    void tick() { host.fireHook(kViewportTickFunction); }
     void advance(double ms) { host.advance(ms); }
     // Seeds rand() the way a test pins the drill's draws.
     void seed(unsigned value) { std::srand(value); }
@@ -63,4 +62,4 @@ protected:
     std::unique_ptr<host::LoadedPlugin> plugin;
 };
 
-}  // namespace testing_support
+}  // namespace testkit

@@ -1,6 +1,7 @@
 #pragma once
 
-// Runs the built vandrel-sim program and reads what it leaves behind.
+// Runs a built program of the project (vandrel-sim, vandrel-pictures) from a
+// test and reads what it leaves behind. GoogleTest and POSIX only.
 
 #include <csignal>
 #include <cstdint>
@@ -9,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace sim_testing {
+namespace testkit {
 
 struct ProgramResult {
     int exitCode = -1;  // 128 + signal when it was killed
@@ -29,9 +30,9 @@ struct RunSetup {
     std::string signalWhenOut;
 };
 
-// Runs vandrel-sim with `args` (no shell involved). A run that takes more
-// than two minutes is killed and fails the test.
-ProgramResult runSim(const std::vector<std::string>& args, const RunSetup& setup = {});
+// Runs the program at `path` with `args` (no shell involved). A run that
+// takes more than two minutes is killed and fails the test.
+ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args, const RunSetup& setup = {});
 
 // An empty folder of its own under the test's temporary folder.
 std::string freshDir(const std::string& name);
@@ -39,4 +40,4 @@ std::string freshDir(const std::string& name);
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 
-}  // namespace sim_testing
+}  // namespace testkit

@@ -17,7 +17,7 @@
 
 #include "host/journal.h"
 #include "host/output_file.h"
-#include "host/trace_format.h"
+#include "sim/trace_format.h"
 
 namespace sim {
 
@@ -37,8 +37,8 @@ public:
     TraceWriter& operator=(const TraceWriter&) = delete;
 
     void journal(const host::JournalEntry& entry);
-    void sim(double t, const std::string& kind, const host::TraceFields& fields);
-    void session(const host::TraceSession& session);
+    void sim(double t, const std::string& kind, const TraceFields& fields);
+    void session(const TraceSession& session);
     bool hasSession() const { return sessionWritten_; }
 
     // Puts the trace in place; false when any write failed (the target then

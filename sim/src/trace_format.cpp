@@ -1,4 +1,4 @@
-#include "host/trace_format.h"
+#include "sim/trace_format.h"
 
 #include <cmath>
 #include <cstring>
@@ -7,7 +7,11 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-namespace host {
+namespace sim {
+
+using host::JournalEntry;
+using host::Null;
+using host::Value;
 
 // A trace has a line for every call across the boundary, several per frame,
 // so each line is built by appending to one string rather than by joining
@@ -166,4 +170,4 @@ std::string simLine(double t, const std::string& kind, const TraceFields& fields
     return line;
 }
 
-}  // namespace host
+}  // namespace sim

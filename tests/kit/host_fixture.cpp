@@ -1,4 +1,4 @@
-#include "support/host_fixture.h"
+#include "kit/host_fixture.h"
 
 #include "clock.h"
 #include "log_line.h"
@@ -6,7 +6,21 @@
 void PrintTo(const Vector& v, std::ostream* os) { *os << "(" << v.X << ", " << v.Y << ", " << v.Z << ")"; }
 void PrintTo(const Rotator& r, std::ostream* os) { *os << "(" << r.Pitch << ", " << r.Yaw << ", " << r.Roll << ")"; }
 
-namespace testing_support {
+void PrintTo(ShotPhase phase, std::ostream* os) {
+    const char* name = "?";
+    switch (phase) {
+        case ShotPhase::Idle: name = "Idle"; break;
+        case ShotPhase::Pause: name = "Pause"; break;
+        case ShotPhase::Reset: name = "Reset"; break;
+        case ShotPhase::CarReadyWait: name = "CarReadyWait"; break;
+        case ShotPhase::Aim: name = "Aim"; break;
+        case ShotPhase::Flight: name = "Flight"; break;
+        case ShotPhase::Hold: name = "Hold"; break;
+    }
+    *os << name << " (" << static_cast<int>(phase) << ")";
+}
+
+namespace testkit {
 
 std::vector<std::string> opNames(const std::vector<host::JournalEntry>& entries, const std::string& obj) {
     std::vector<std::string> names;
@@ -50,13 +64,4 @@ void PluginTest::SetUp() {
 
 void PluginTest::TearDown() { plugin.reset(); }
 
-void startRunAndFireFirstShot(host::Host& host) {
-    host.execute("beginVandrel");
-    host.frame();
-    host.advance(751.0);
-    host.frame();
-    host.advance(2001.0);
-    host.frame();
-}
-
-}  // namespace testing_support
+}  // namespace testkit

@@ -2,7 +2,8 @@
 
 // The real plugin library on a stand-in host, driven through the host's clock
 // and world into one phase of a run, so that a benchmark, a test or a profile
-// can call one frame's entry points the way the host does.
+// can call one frame's entry points the way the host does. No test framework:
+// the benchmarks and the instruction profile use it too.
 
 #include <functional>
 #include <memory>
@@ -10,16 +11,14 @@
 
 #include "host/host.h"
 #include "host/loader.h"
+#include "shot_phase.h"
 
-namespace perf {
+namespace testkit {
 
-enum class Phase {
-    Idle,          // the run has ended: the hooks stay, onTick returns at once
-    CarReadyWait,  // car placed, no ball, input locked
-    PreShotWait,   // ball staged, shot planned, not yet time to fire or move
-    Flight,        // shot fired, no touch yet
-    Hold,          // ball touched, waiting out the hold
-};
+// The scenes are phases of the shot cycle; Idle is the run that has ended
+// (the hooks stay, onTick returns at once). Aim is before the time to fire or
+// to move the ball.
+using Phase = ShotPhase;
 
 const char* phaseName(Phase phase);
 
@@ -35,8 +34,8 @@ public:
     host::Host& host() { return host_; }
 
     // What the host does for each entry point.
-    void tick() { host_.fireHook(host::kTickHook); }
-    void overrideInput() { host_.fireHook(host::kInputHook); }
+    void tick() { host_.fireHook(kViewportTickFunction); }
+    void overrideInput() { host_.fireHook(kInputOverrideFunction); }
     void draw() { host_.draw(); }
 
     // The registered handlers themselves, for calls without the host's side.
@@ -55,4 +54,4 @@ private:
     std::unique_ptr<host::LoadedPlugin> plugin_;
 };
 
-}  // namespace perf
+}  // namespace testkit

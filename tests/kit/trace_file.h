@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace sim_testing {
+namespace testkit {
 
 struct TraceLine {
     enum class Kind { Session, Fire, Op, Sim, Unknown };
@@ -32,4 +32,4 @@ std::string firstTextArg(const TraceLine& line);
 // 64 zero digits: the neutral ControllerInput as the trace writes it.
 inline const std::string kNeutralInput(64, '0');
 
-}  // namespace sim_testing
+}  // namespace testkit

@@ -10,13 +10,13 @@
 
 #include "host/journal.h"
 
-namespace host {
+namespace sim {
 
 // The shortest decimal text that reads back to the same 32-bit float.
 std::string formatFloat(float value);
-std::string formatValue(const Value& value);
+std::string formatValue(const host::Value& value);
 std::string jsonString(const std::string& text);
-std::string traceLine(const JournalEntry& entry);
+std::string traceLine(const host::JournalEntry& entry);
 
 // The first line of a trace: what a reader needs to replay the run.
 struct TraceSession {
@@ -30,7 +30,7 @@ std::string sessionLine(const TraceSession& session);
 
 // A host-side event that is no call across the boundary, such as a goal
 // physically scored: {"t":T,"sim":KIND,<fields in the order given>}.
-using TraceFields = std::vector<std::pair<std::string, Value>>;
+using TraceFields = std::vector<std::pair<std::string, host::Value>>;
 std::string simLine(double t, const std::string& kind, const TraceFields& fields);
 
-}  // namespace host
+}  // namespace sim

@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/trace_format.h"
+#include "sim/trace_format.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ TEST(FormatFloat, WritesTheShortestTextThatReadsBack) {
     const Case cases[] = {{0.1f, "0.1"},          {297.58502f, "297.58502"}, {-297.58496f, "-297.58496"},
                           {91.25f, "91.25"},      {-5120.0f, "-5120"},      {0.0f, "0"},
                           {1e30f, "1e+30"},       {642.775f, "642.775"}};
-    for (const auto& c : cases) EXPECT_EQ(host::formatFloat(c.value), c.text);
+    for (const auto& c : cases) EXPECT_EQ(sim::formatFloat(c.value), c.text);
 }
 
 TEST(TraceLine, WritesOpsAndFires) {
@@ -25,7 +25,7 @@ TEST(TraceLine, WritesOpsAndFires) {
     op.obj = "server";
     op.args = {Vector{1.5f, -1900.0f, 200.0f}, Vector{400.0f, -5120.0f, 500.0f}, 1454.0f};
     op.ret = Vector{0.1f, -1454.0f, 2.0f};
-    EXPECT_EQ(host::traceLine(op),
+    EXPECT_EQ(sim::traceLine(op),
               "{\"t\":1767225600750,\"op\":\"ServerWrapper::GenerateShot\",\"obj\":\"server\","
               "\"args\":[[1.5,-1900,200],[400,-5120,500],1454],\"ret\":[0.1,-1454,2]}");
 
@@ -34,38 +34,38 @@ TEST(TraceLine, WritesOpsAndFires) {
     fire.fire = true;
     fire.name = "notifier";
     fire.args = {std::string("beginVandrel"), std::string("say \"hi\"\n")};
-    EXPECT_EQ(host::traceLine(fire), "{\"t\":5,\"fire\":\"notifier\",\"args\":[\"beginVandrel\",\"say \\\"hi\\\"\\n\"]}");
+    EXPECT_EQ(sim::traceLine(fire), "{\"t\":5,\"fire\":\"notifier\",\"args\":[\"beginVandrel\",\"say \\\"hi\\\"\\n\"]}");
 }
 
 TEST(TraceLine, WritesEachValueKind) {
     ControllerInput input{};
     input.Throttle = 1.0f;
-    EXPECT_EQ(host::formatValue(input), "\"0000803f" + std::string(56, '0') + "\"");
-    EXPECT_EQ(host::formatValue(ControllerInput{}), "\"" + std::string(64, '0') + "\"");
-    EXPECT_EQ(host::formatValue(Rotator{0, 16380, -1}), "[0,16380,-1]");
-    EXPECT_EQ(host::formatValue(LinearColor{255, 255, 0, 255}), "[255,255,0,255]");
-    EXPECT_EQ(host::formatValue(Vector2F{0, 100}), "[0,100]");
-    EXPECT_EQ(host::formatValue(true), "true");
-    EXPECT_EQ(host::formatValue(std::int64_t{-4}), "-4");
-    EXPECT_EQ(host::formatValue(host::Null{}), "null");
-    EXPECT_EQ(host::formatValue(std::string("\xff")), "\"\xEF\xBF\xBD\"") << "bad UTF-8 is replaced, not thrown";
+    EXPECT_EQ(sim::formatValue(input), "\"0000803f" + std::string(56, '0') + "\"");
+    EXPECT_EQ(sim::formatValue(ControllerInput{}), "\"" + std::string(64, '0') + "\"");
+    EXPECT_EQ(sim::formatValue(Rotator{0, 16380, -1}), "[0,16380,-1]");
+    EXPECT_EQ(sim::formatValue(LinearColor{255, 255, 0, 255}), "[255,255,0,255]");
+    EXPECT_EQ(sim::formatValue(Vector2F{0, 100}), "[0,100]");
+    EXPECT_EQ(sim::formatValue(true), "true");
+    EXPECT_EQ(sim::formatValue(std::int64_t{-4}), "-4");
+    EXPECT_EQ(sim::formatValue(host::Null{}), "null");
+    EXPECT_EQ(sim::formatValue(std::string("\xff")), "\"\xEF\xBF\xBD\"") << "bad UTF-8 is replaced, not thrown";
 }
 
 TEST(TraceLines, SessionAndSimLinesKeepTheirFieldOrder) {
-    host::TraceSession session;
+    sim::TraceSession session;
     session.frameHz = 120;
     session.ballRadius = 91.25f;
     session.clockStart = 1767225600000.0;
     session.cvars = {{"disableControls", "1"}, {"vandrel_difficulty", "400.0"}};
-    EXPECT_EQ(host::sessionLine(session),
+    EXPECT_EQ(sim::sessionLine(session),
               "{\"session\":{\"seed\":null,\"frame_hz\":120,\"ball_radius\":91.25,\"clock_start\":1767225600000,"
               "\"cvars\":{\"disableControls\":\"1\",\"vandrel_difficulty\":\"400.0\"}}}");
     session.seed = 4294967295u;
     session.cvars = {{"say \"hi\"", "a\\b"}};
-    EXPECT_EQ(host::sessionLine(session),
+    EXPECT_EQ(sim::sessionLine(session),
               "{\"session\":{\"seed\":4294967295,\"frame_hz\":120,\"ball_radius\":91.25,\"clock_start\":1767225600000,"
               "\"cvars\":{\"say \\\"hi\\\"\":\"a\\\\b\"}}}");
-    EXPECT_EQ(host::simLine(1767225600008.0, "goal", {{"ball", Vector{0.1f, -5300, 91.25f}}, {"in", true}}),
+    EXPECT_EQ(sim::simLine(1767225600008.0, "goal", {{"ball", Vector{0.1f, -5300, 91.25f}}, {"in", true}}),
               "{\"t\":1767225600008,\"sim\":\"goal\",\"ball\":[0.1,-5300,91.25],\"in\":true}");
 }
 
@@ -73,11 +73,11 @@ TEST(TraceLines, TextsAreEscapedAsTheJsonLibraryWouldEscapeThem) {
     const std::string texts[] = {"plain", "", "say \"hi\"", "back\\slash", "tab\tnew\nline\r", std::string("nul\0x", 5),
                                  "\x01\x1f\x7f", "caf\xc3\xa9", "bad \xff byte", "{}/<>"};
     for (const auto& text : texts) {
-        EXPECT_EQ(host::jsonString(text),
+        EXPECT_EQ(sim::jsonString(text),
                   nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
             << text;
     }
-    EXPECT_EQ(host::jsonString("bad \xff byte"), "\"bad \xef\xbf\xbd byte\"");
+    EXPECT_EQ(sim::jsonString("bad \xff byte"), "\"bad \xef\xbf\xbd byte\"");
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ RunResult runSimulation(const SimSettings& settings, const SimEvents& events, Tr
     if (events.consoleLine) host.setConsoleEcho([&](const std::string& line) { events.consoleLine(host.now(), line); });
 
     auto session = [&] {
-        host::TraceSession s;
+        TraceSession s;
         s.seed = settings.seed;
         s.frameHz = settings.frameHz;
         s.ballRadius = world.ball.radius;
@@ -122,7 +122,7 @@ RunResult runSimulation(const SimSettings& settings, const SimEvents& events, Tr
         ~SessionOnExit() { write(); }
     } sessionOnExit{[&] {
         if (!trace || trace->hasSession()) return;
-        host::TraceSession s = session();
+        TraceSession s = session();
         if (!drillStarted) s.cvars = cvarValues(host);
         trace->session(s);
     }};
@@ -153,7 +153,7 @@ RunResult runSimulation(const SimSettings& settings, const SimEvents& events, Tr
         for (int i = 0; i < report.touches; ++i) {
             if (trace) trace->sim(host.now(), "touch", {{"ball", world.ball.location}, {"car", world.playerCar().location}});
             if (keeper.clearing()) shotLog.clearingTouch();
-            host.fireHook(host::kBallHitHook);
+            host.fireHook(kBallHitFunction);
         }
         if (report.ballEntered && trace) trace->sim(host.now(), "goal", {{"ball", world.ball.location}});
     };
