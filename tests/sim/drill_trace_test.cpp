@@ -137,7 +137,7 @@ TEST(DrillTrace, ShowsFiftyShotsFiredAsPlannedWithLockedInputAndTheHudAgreeingWi
             drawing.push_back(text);
             const sim::HudLine hud = sim::readHudLine(text);
             if (hud.kind == sim::HudLine::Kind::Score) seen.score = hud.score;
-            if (text.rfind("Saves/Attempts: ", 0) == 0) {
+            if (text.starts_with(sim::kHudCountsPrefix)) {
                 ASSERT_EQ(hud.kind, sim::HudLine::Kind::Counts) << "unreadable counts, line " << i + 1 << ": " << text;
                 const int saves = hud.saves;
                 const int attempts = hud.attempts;
