@@ -154,34 +154,41 @@ std::vector<std::string> Host::execute(const std::string& line) {
 
 // ---------------------------------------------------- hooks and drawables
 
+std::size_t Host::findHooked(std::string_view name) const {
+    for (std::size_t i = 0; i < hooks_.size(); ++i) {
+        if (hooks_[i].name.size() == name.size() && hooks_[i].name == name) return i;
+    }
+    return hooks_.size();
+}
+
 void Host::hookEvent(const std::string& name, std::function<void(std::string)> handler) {
-    hooks_[name].push_back({std::move(handler), true});
+    const std::size_t at = findHooked(name);
+    if (at == hooks_.size()) hooks_.push_back({name, {}});
+    hooks_[at].entries.push_back({std::move(handler), true});
 }
 
 void Host::unhookEvent(const std::string& name) {
-    auto it = hooks_.find(name);
-    if (it == hooks_.end()) return;
-    for (auto& entry : it->second) entry.active = false;
+    const std::size_t at = findHooked(name);
+    if (at == hooks_.size()) return;
+    for (auto& entry : hooks_[at].entries) entry.active = false;
     if (firing_ == 0) compactHooks();
 }
 
 void Host::compactHooks() {
-    for (auto it = hooks_.begin(); it != hooks_.end();) {
-        std::erase_if(it->second, [](const HookEntry& e) { return !e.active; });
-        it = it->second.empty() ? hooks_.erase(it) : std::next(it);
-    }
+    for (auto& hooked : hooks_) std::erase_if(hooked.entries, [](const HookEntry& e) { return !e.active; });
+    std::erase_if(hooks_, [](const HookedFunction& hooked) { return hooked.entries.empty(); });
 }
 
 void Host::fireHook(std::string_view name) {
-    auto it = hooks_.find(name);
-    if (it == hooks_.end()) return;
-    auto& list = it->second;
+    const std::size_t at = findHooked(name);
+    if (at == hooks_.size()) return;
     ++firing_;
-    // Index, not iterator: a handler may hook more functions and grow the list.
-    const std::size_t count = list.size();
+    // Indexes, not references: a handler may hook more functions and grow
+    // either list. Nothing is removed while firing_ is up.
+    const std::size_t count = hooks_[at].entries.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (!list[i].active) continue;
-        auto handler = list[i].handler;
+        if (!hooks_[at].entries[i].active) continue;
+        auto handler = hooks_[at].entries[i].handler;
         if (journal_.enabled()) recordFire("hook", {std::string(name)});
         // The SDK passes the name by value: the one copy a fire has to make.
         guarded("hook", [&] { handler(std::string(name)); });
@@ -190,9 +197,9 @@ void Host::fireHook(std::string_view name) {
 }
 
 const std::function<void(std::string)>* Host::hookHandler(std::string_view name, std::size_t index) const {
-    auto it = hooks_.find(name);
-    if (it == hooks_.end()) return nullptr;
-    for (auto& entry : it->second) {
+    const std::size_t at = findHooked(name);
+    if (at == hooks_.size()) return nullptr;
+    for (auto& entry : hooks_[at].entries) {
         if (!entry.active) continue;
         if (index-- == 0) return &entry.handler;
     }
@@ -206,13 +213,13 @@ int Host::activeHooks(const std::vector<HookEntry>& list) {
 }
 
 int Host::hookCount(std::string_view name) const {
-    auto it = hooks_.find(name);
-    return it == hooks_.end() ? 0 : activeHooks(it->second);
+    const std::size_t at = findHooked(name);
+    return at == hooks_.size() ? 0 : activeHooks(hooks_[at].entries);
 }
 
 int Host::hookCount() const {
     int n = 0;
-    for (const auto& [name, list] : hooks_) n += activeHooks(list);
+    for (const auto& hooked : hooks_) n += activeHooks(hooked.entries);
     return n;
 }
 

@@ -40,6 +40,27 @@ TEST(Hooks, AHandlerMayUnhookAndHookWhileFiring) {
     EXPECT_EQ(later, 1);
 }
 
+// The table of hooked functions grows under the fire: the fire must not hold
+// on to where its function's handlers were (the asan tree reads freed memory
+// if it does).
+TEST(Hooks, AHandlerMayHookOtherFunctionsWhileFiring) {
+    host::Host host;
+    std::vector<std::string> calls;
+    host.hookEvent("F", [&](std::string) {
+        for (const char* other : {"G1", "G2", "G3", "G4", "G5", "G6", "G7", "G8", "G9"}) {
+            host.hookEvent(other, [&calls, other](std::string) { calls.push_back(other); });
+        }
+        calls.push_back("first");
+    });
+    host.hookEvent("F", [&](std::string name) { calls.push_back("second " + name); });
+    host.fireHook("F");
+    EXPECT_THAT(calls, ElementsAre("first", "second F"));
+    calls.clear();
+    host.fireHook("G9");
+    EXPECT_THAT(calls, ElementsAre("G9"));
+    EXPECT_EQ(host.hookCount(), 11);
+}
+
 TEST(Frame, RunsInputPhysicsTickDrawablesThenTheQueue) {
     host::Host host;
     host.journal().setKeep(true);

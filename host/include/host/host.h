@@ -137,7 +137,13 @@ private:
         std::function<void(std::string)> handler;
         bool active = true;
     };
+    struct HookedFunction {
+        std::string name;
+        std::vector<HookEntry> entries;
+    };
     static int activeHooks(const std::vector<HookEntry>& list);
+    // Index into hooks_, or hooks_.size() when the function is not hooked.
+    std::size_t findHooked(std::string_view name) const;
     void compactHooks();
     void recordFire(const char* kind, std::vector<Value> args);
     // Runs a plugin callback; an exception stops here and is logged.
@@ -173,7 +179,10 @@ private:
     std::vector<std::string> consoleLog_;
     std::function<void(const std::string&)> consoleEcho_;
 
-    std::map<std::string, std::vector<HookEntry>, std::less<>> hooks_;
+    // A handful of functions are ever hooked, and each is looked up several
+    // times a frame: a scan that compares lengths before bytes beats a tree
+    // whose long names share their first twenty characters.
+    std::vector<HookedFunction> hooks_;
     int firing_ = 0;
     std::vector<std::function<void(CanvasWrapper)>> drawables_;
     // The drawables of the frame being drawn, kept between frames so that a
