@@ -87,6 +87,9 @@ public:
 
     [[noreturn]] void fail(const std::string& what) const;
 
+    // The engine's phase and counters in a line, for messages.
+    std::string counts(const VandrelEngine& engine) const;
+
 private:
     friend struct CvarObserver;
     void onConsoleLine(const std::string& line);
@@ -96,7 +99,6 @@ private:
     void onVariableChanged(int variable, CVarWrapper cvar);
     void checkEngine(const VandrelEngine& engine);
     void checkExecuteQueue();
-    std::string counts(const VandrelEngine& engine) const;
 
     host::Host& host_;
     std::string context_;

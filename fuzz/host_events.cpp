@@ -60,7 +60,6 @@ const std::array<std::string, 32> kHostileTexts = {
 };
 
 constexpr std::uint8_t kSpecialChoices = 128;
-constexpr int kMaxRepeat = 4;
 constexpr std::size_t kMaxRepeatedText = 4096;
 constexpr int kEventKinds = static_cast<int>(std::variant_size_v<Event>);
 
@@ -158,7 +157,7 @@ Event EventReader::next() {
             if constexpr (std::is_same_v<T, Frame>) {
                 e.stepMs = clockStep();
                 const std::uint8_t shape = byte();
-                e.repeat = 1 + (shape & 0x03);
+                e.repeat = 1 + (shape & 0x07) % kMaxRepeat;
                 e.touch = (shape & 0x40) != 0;
             } else if constexpr (std::is_same_v<T, InputFire>) {
                 e.produced.Throttle = floatValue();
@@ -246,8 +245,12 @@ void EventWriter::vector(Vector value) {
 
 void EventWriter::clockStep(double ms) {
     const bool whole = std::trunc(ms) == ms;
+    // A named deadline first: the shortest spelling of the steps seeds use most.
     if (ms == 0.0 && !std::signbit(ms)) {
         byte(kZero);
+    } else if (int named = indexOf(kNamedSteps, ms); named >= 0) {
+        byte(kNamed);
+        byte(static_cast<std::uint8_t>(named));
     } else if (whole && ms > 0.0 && ms <= 255.0) {
         byte(kSmall);
         byte(static_cast<std::uint8_t>(ms));
@@ -257,9 +260,6 @@ void EventWriter::clockStep(double ms) {
     } else if (whole && ms < 0.0 && ms >= -65536.0) {
         byte(kBackward);
         u16(static_cast<std::uint16_t>(-ms - 1.0));
-    } else if (int named = indexOf(kNamedSteps, ms); named >= 0) {
-        byte(kNamed);
-        byte(static_cast<std::uint8_t>(named));
     } else {
         byte(kRaw);
         std::uint64_t bits;

@@ -16,11 +16,20 @@
 
 namespace fuzzing {
 
+// The longest input libFuzzer makes (the harness sets its -max_len). A whole
+// 50-shot run fits in it (the full-run seed); what costs an input its time is
+// its length, so a longer limit buys fewer executions, not deeper ones.
+inline constexpr std::size_t kMaxInputBytes = 256;
+
+// Frames one Frame event plays at most: a shot's cycle (touch, hold, pause,
+// reset, car ready, fire) is six, so that a run of shots takes one event each.
+inline constexpr int kMaxRepeat = 6;
+
 struct Frame {  // one host frame: input hooks, physics, tick hooks, drawables, Execute queue
     // How far the clock moves before the frame: zero, a few milliseconds, a
     // deadline, a backward or a huge jump.
     double stepMs = 0.0;
-    int repeat = 1;      // 1 to 4 frames, each after its own clock step
+    int repeat = 1;      // 1 to kMaxRepeat frames, each after its own clock step
     bool touch = false;  // the physics of each frame fires the ball-hit hooks
 };
 struct Touch {};      // the ball-hit hooks alone, outside a frame

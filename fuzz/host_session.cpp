@@ -146,6 +146,7 @@ std::uint64_t HostSession::outcome() {
 
 void HostSession::endInput() {
     lastOutcome_ = outcome();
+    if (verbose_ && engine() != nullptr) std::fprintf(stderr, "end of input: %s\n", checks_.counts(*engine()).c_str());
     checks_.setContext("the final unload");
     if (loaded_) unload();
     settings_.reset();

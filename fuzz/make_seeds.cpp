@@ -32,19 +32,22 @@ void save(EventWriter& w) { w << frame(16, 1, true) << frame(251) << frame(501);
 // after leaves the pause (its deadline passed during the aim).
 void goal(EventWriter& w) { w << BallLocation{{0.0f, -5300.0f, 100.0f}} << frame(16) << frame(16); }
 
+// A whole 50-shot run in a sixth of an input: one event per shot, six frames
+// that each step past every deadline with the car touching the ball (touch and
+// hold, pause, reset, car ready, fire), and every seventh shot a goal: the
+// ball put past the line in flight, five frames. The run ends on the reset
+// after the fiftieth shot; the HUD keeps the completion line.
 EventWriter fullRun() {
     EventWriter w;
-    w << Notifier{true, ""};
+    w << Notifier{true, ""} << frame(2001, 3, true);  // reset, car ready, fire
     for (int shot = 0; shot < 50; ++shot) {
-        upToFlight(w);
-        if (shot % 3 == 2) {
-            goal(w);
+        if (shot % 7 == 6) {
+            w << BallLocation{{0.0f, -5300.0f, 100.0f}} << frame(2001, 5, true);
         } else {
-            save(w);
+            w << frame(2001, kMaxRepeat, true);
         }
     }
-    // The run ends on the next reset; the HUD keeps the completion line.
-    w << frame(16) << frame(16, 4) << Draw{} << Notifier{false, ""} << frame(16);
+    w << Draw{} << Notifier{false, ""} << frame(16);
     return w;
 }
 
@@ -105,19 +108,17 @@ EventWriter executeAcrossUnload() {
 }
 
 // A variable changed while the plugin tears a run down, at each of the
-// teardown's calls to the host, in "exitVandrel", a release and an unload.
-EventWriter teardownValueChange() {
+// teardown's calls to the host: in "exitVandrel", a release or an unload.
+EventWriter teardownValueChange(int how) {
     EventWriter w;
-    for (int how = 0; how < Teardown::kHows; ++how) {
-        for (int at = 0; at < 4; ++at) {
-            w << Notifier{true, ""};
-            upToFlight(w);
-            w << Teardown{how, at, (at + how) % 4, at % 2 == 0 ? "250" : "0"};
-            if (how == Teardown::ReleaseObject) w << Recreate{};
-            if (how == Teardown::UnloadLibrary) w << Reload{};
-        }
+    for (int at = 0; at < 4; ++at) {
+        w << Notifier{true, ""};
+        upToFlight(w);
+        w << Teardown{how, at, (at + how) % 4, at % 2 == 0 ? "250" : "0"};
+        if (how == Teardown::ReleaseObject) w << Recreate{};
+        if (how == Teardown::UnloadLibrary) w << Reload{};
     }
-    w << Teardown{Teardown::Exit, 0, 2, "400"} << frame(16);
+    w << Teardown{how, 0, 2, "400"} << frame(16);
     return w;
 }
 
@@ -149,7 +150,7 @@ EventWriter hostileWorld() {
     w << Presence{Presence::What::CarCount, 0} << frame(16) << InputFire{} << Presence{Presence::What::CarCount, 1};
     w << Presence{Presence::What::Controller} << InputFire{} << frame(16) << Presence{Presence::What::Controller};
     w << frame(16) << BallLocation{{kNaN, kNaN, kNaN}} << frame(16) << BallLocation{{0.0f, -5300.0f, 100.0f}};
-    w << frame(16) << frame(0) << frame(-5000) << frame(16, 8) << SetClock{1e18} << frame(16);
+    w << frame(16) << frame(0) << frame(-5000) << frame(16, kMaxRepeat) << SetClock{1e18} << frame(16);
     w << Presence{Presence::What::GameEvent} << frame(751, 3) << Presence{Presence::What::GameEvent};
     w << Presence{Presence::What::ResetBalls} << frame(751, 3) << Presence{Presence::What::ResetBalls};
     w << SetClock{std::numeric_limits<double>::infinity()} << frame(16, 2) << SetClock{1767225600000.0};
@@ -174,25 +175,40 @@ EventWriter consoleNoise() {
     EventWriter w;
     w << ConsoleLine{"beginVandrel {} %s %n; exitVandrel \"a;b\"; vandrel_difficulty"};
     w << ConsoleLine{"vandrel_difficulty 1 2"} << ConsoleLine{"BEGINVANDREL"} << ConsoleLine{";;;"};
-    for (const char* value : {"", "abc", "nan", "inf", "-inf", "1e40", "\" 12 \"", "0x10", "1,5", "1220"}) {
-        for (int variable = 0; variable < 4; ++variable) w << CvarSet{variable, value};
-    }
     w << CvarSet{2, std::string(10000, '9')} << ConsoleLine{std::string(10000, 'x')};
     w << Notifier{true, "%n%n%n {0} \"unterminated"};
     w << frame(kFrame120, 4, true) << frame(kFrame120, 4) << Notifier{false, std::string(300, ';')};
     return w;
 }
 
+// Each of the four variables set to each kind of text a player may type.
+EventWriter variableNoise() {
+    EventWriter w;
+    w << Notifier{true, ""};
+    for (const char* value : {"", "abc", "nan", "inf", "-inf", "1e40", "\" 12 \"", "0x10", "1,5", "1220"}) {
+        for (int variable = 0; variable < 4; ++variable) w << CvarSet{variable, value};
+    }
+    w << frame(kFrame120, 4, true);
+    return w;
+}
+
 EventWriter realTime() {
     EventWriter w;
     w << Notifier{true, ""};
-    for (int burst = 0; burst < 100; ++burst) w << frame(kFrame120, 4, burst % 16 == 15);
+    // The car-ready wait and the longest fire delay, 2.75 s, at 120 frames a second.
+    for (int burst = 0; burst < 55; ++burst) w << frame(kFrame120, kMaxRepeat, burst % 16 == 15);
     w << InputFire{{0.5f, -1.0f}} << frame(kFrame120, 4);
     return w;
 }
 
 bool write(const std::string& dir, const char* name, const EventWriter& w) {
     const std::string path = dir + "/" + name;
+    // Longer, libFuzzer would cut it short when it reads the corpus.
+    if (w.bytes().size() > kMaxInputBytes) {
+        std::fprintf(stderr, "vandrel-fuzz-seeds: %s is %zu bytes, over the inputs' limit of %zu\n", name,
+                     w.bytes().size(), kMaxInputBytes);
+        return false;
+    }
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(w.bytes().data()), static_cast<std::streamsize>(w.bytes().size()));
     if (!out) {
@@ -216,10 +232,13 @@ int main(int argc, char** argv) {
     ok = write(dir, "seed-hostile-world", hostileWorld()) && ok;
     ok = write(dir, "seed-unload-mid-run", unloadMidRun()) && ok;
     ok = write(dir, "seed-console-noise", consoleNoise()) && ok;
+    ok = write(dir, "seed-variable-noise", variableNoise()) && ok;
     ok = write(dir, "seed-real-time", realTime()) && ok;
     ok = write(dir, "seed-recreate-in-loaded-library", recreateInLoadedLibrary()) && ok;
     ok = write(dir, "seed-settings-page", settingsPage()) && ok;
     ok = write(dir, "seed-execute-across-unload", executeAcrossUnload()) && ok;
-    ok = write(dir, "seed-teardown-value-change", teardownValueChange()) && ok;
+    ok = write(dir, "seed-teardown-in-exit", teardownValueChange(Teardown::Exit)) && ok;
+    ok = write(dir, "seed-teardown-in-release", teardownValueChange(Teardown::ReleaseObject)) && ok;
+    ok = write(dir, "seed-teardown-in-unload", teardownValueChange(Teardown::UnloadLibrary)) && ok;
     return ok ? 0 : 1;
 }

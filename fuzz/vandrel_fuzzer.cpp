@@ -9,7 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "host_events.h"
 #include "host_session.h"
 
 namespace {
@@ -28,9 +32,26 @@ std::chrono::steady_clock::time_point nextReport;
 std::FILE* digests = nullptr;
 constexpr std::chrono::seconds kReportEvery{5};
 
+// libFuzzer reads its flags after this initialisation, from the arguments it
+// hands over: the input format's length limit goes in here, where every way
+// of running the fuzzer gets it, unless the command line sets its own.
+void addDefaultMaxLen(int* argc, char*** argv) {
+    for (int i = 1; i < *argc; ++i) {
+        if (std::string_view((*argv)[i]).starts_with("-max_len=")) return;
+    }
+    static std::string flag = "-max_len=" + std::to_string(fuzzing::kMaxInputBytes);
+    static std::vector<char*> arguments;
+    arguments.assign(*argv, *argv + *argc);
+    arguments.insert(arguments.begin() + 1, flag.data());
+    arguments.push_back(nullptr);
+    *argc += 1;
+    *argv = arguments.data();
+}
+
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    addDefaultMaxLen(argc, argv);
     try {
         // Held for the whole process, never unloaded for real: libFuzzer reads
         // the coverage counters of every instrumented module after each input,
