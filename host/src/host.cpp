@@ -156,7 +156,7 @@ std::vector<std::string> Host::execute(const std::string& line) {
 
 std::size_t Host::findHooked(std::string_view name) const {
     for (std::size_t i = 0; i < hooks_.size(); ++i) {
-        if (hooks_[i].name.size() == name.size() && hooks_[i].name == name) return i;
+        if (hooks_[i].name == name) return i;
     }
     return hooks_.size();
 }

@@ -180,8 +180,9 @@ private:
     std::function<void(const std::string&)> consoleEcho_;
 
     // A handful of functions are ever hooked, and each is looked up several
-    // times a frame: a scan that compares lengths before bytes beats a tree
-    // whose long names share their first nine to sixteen characters.
+    // times a frame: a scan (string equality compares lengths before bytes)
+    // beats a tree whose long names share their first nine to sixteen
+    // characters.
     std::vector<HookedFunction> hooks_;
     int firing_ = 0;
     std::vector<std::function<void(CanvasWrapper)>> drawables_;
