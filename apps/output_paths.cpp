@@ -1,35 +1,35 @@
 #include "output_paths.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
-#include <vector>
 
 #include "host/console_text.h"
-#include "host/output_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Named {
-    std::string option;
-    std::string path;
-};
-
 std::string shown(const std::string& path) { return "'" + host::escapeControls(path) + "'"; }
 
+// Where writing `path` lands, resolved as far as the file system lets
+// (symbolic links, also those whose file is not made yet; "./x" and "x").
+fs::path landing(const std::string& path) {
+    std::string error;
+    std::string destination = host::outputDestination(path, error);
+    if (!error.empty()) destination = path;
+    std::error_code code;
+    fs::path resolved = fs::weakly_canonical(fs::absolute(destination, code), code);
+    return code ? fs::path(destination) : resolved;
+}
+
 // Two paths are one file when they reach the same file (hard links, symbolic
-// links, "./x" and "x"), or, for files not made yet, when they resolve to the
-// same place.
+// links), or, for files not made yet, when they land in the same place.
 bool sameFile(const std::string& a, const std::string& b) {
     std::error_code error;
     if (fs::equivalent(a, b, error) && !error) return true;
-    const fs::path resolvedA = fs::weakly_canonical(fs::absolute(a, error), error);
-    if (error) return false;
-    const fs::path resolvedB = fs::weakly_canonical(fs::absolute(b, error), error);
-    if (error) return false;
-    return resolvedA == resolvedB;
+    return landing(a) == landing(b);
 }
 
 OutputPlan refuse(std::string message, int code) {
@@ -39,25 +39,18 @@ OutputPlan refuse(std::string message, int code) {
     return plan;
 }
 
+bool insideFolder(const std::string& path, const std::string& folder) {
+    return !folder.empty() && landing(fs::path(path).parent_path().string()) == landing(folder);
+}
+
 }  // namespace
 
-OutputPlan planOutputs(const CliOptions& options) {
-    OutputPlan plan;
-    std::vector<Named> outputs;
-    if (!options.tracePath.empty()) outputs.push_back({"--trace", options.tracePath});
-    if (!options.outDir.empty()) {
-        plan.summaryPath = (fs::path(options.outDir) / "summary.json").string();
-        plan.shotMapPath = (fs::path(options.outDir) / "shot-map.svg").string();
-        outputs.push_back({"--out", plan.summaryPath});
-        outputs.push_back({"--out", plan.shotMapPath});
-    }
-    if (!options.settingsPng.empty()) outputs.push_back({"--settings-png", options.settingsPng});
-    if (!options.hudPng.empty()) outputs.push_back({"--hud-png", options.hudPng});
-
+OutputPlan planOutputs(std::vector<NamedOutput> outputs, const std::string& pluginPath, const std::string& pluginOrigin,
+                       const std::string& madeFolder) {
     for (std::size_t i = 0; i < outputs.size(); ++i) {
-        if (sameFile(outputs[i].path, options.sim.pluginPath)) {
-            return refuse(outputs[i].option + ": " + shown(outputs[i].path) + " is the plugin library that --plugin loads; " +
-                              "give the output a file of its own",
+        if (sameFile(outputs[i].path, pluginPath)) {
+            return refuse(outputs[i].option + ": " + shown(outputs[i].path) +
+                              " is the plugin library that " + pluginOrigin + " loads; give the output a file of its own",
                           2);
         }
         for (std::size_t j = 0; j < i; ++j) {
@@ -70,15 +63,25 @@ OutputPlan planOutputs(const CliOptions& options) {
     }
 
     std::error_code error;
-    if (!options.outDir.empty() && fs::exists(options.outDir, error) && !fs::is_directory(options.outDir, error)) {
-        return refuse("--out: " + shown(options.outDir) + " exists and is not a folder", 1);
+    if (!madeFolder.empty()) {
+        // The folder is made later, but whatever stands in its way is known now.
+        fs::path existing = fs::absolute(madeFolder, error);
+        while (!error && !fs::exists(existing, error) && existing.has_relative_path()) existing = existing.parent_path();
+        if (error || !fs::is_directory(existing, error)) {
+            if (fs::absolute(madeFolder) == existing) return refuse("--out: " + shown(madeFolder) + " exists and is not a folder", 1);
+            return refuse("--out: cannot make the folder " + shown(madeFolder) + ": " + shown(existing.string()) +
+                              " is not a folder",
+                          1);
+        }
     }
     for (const auto& output : outputs) {
         if (std::string why = host::unusableOutputTarget(output.path); !why.empty()) {
             return refuse(output.option + ": " + host::escapeControls(why), 1);
         }
-        if (output.option == "--out") continue;  // its folder is made below
-        fs::path folder = fs::path(output.path).parent_path();
+        if (insideFolder(output.path, madeFolder)) continue;
+        std::string linkError;
+        const std::string destination = host::outputDestination(output.path, linkError);
+        fs::path folder = fs::path(destination).parent_path();
         if (folder.empty()) folder = ".";
         if (!fs::is_directory(folder, error)) {
             return refuse(output.option + ": cannot write " + shown(output.path) + ": the folder " +
@@ -86,13 +89,35 @@ OutputPlan planOutputs(const CliOptions& options) {
                           1);
         }
     }
-    if (!options.outDir.empty()) {
-        fs::create_directories(options.outDir, error);
-        if (error || !fs::is_directory(options.outDir)) {
-            return refuse("--out: cannot make the folder " + shown(options.outDir) +
-                              (error ? ": " + error.message() : std::string()),
-                          1);
+    OutputPlan plan;
+    plan.outputs = std::move(outputs);
+    plan.madeFolder = madeFolder;
+    return plan;
+}
+
+std::string OpenOutputs::open(const OutputPlan& plan, const std::vector<std::string>& skip) {
+    if (!plan.madeFolder.empty()) {
+        std::error_code error;
+        fs::create_directories(plan.madeFolder, error);
+        if (error || !fs::is_directory(plan.madeFolder)) {
+            return "--out: cannot make the folder " + shown(plan.madeFolder) + (error ? ": " + error.message() : std::string());
         }
     }
-    return plan;
+    for (const auto& output : plan.outputs) {
+        if (std::find(skip.begin(), skip.end(), output.path) != skip.end()) continue;
+        try {
+            files_[output.path] = std::make_unique<host::OutputFile>(output.path);
+        } catch (const std::exception& e) {
+            return output.option + ": " + host::escapeControls(e.what());
+        }
+    }
+    return {};
+}
+
+std::string OpenOutputs::put(const std::string& path, std::string_view bytes) {
+    const auto found = files_.find(path);
+    if (found == files_.end()) return "cannot write " + shown(path) + ": it was never opened";
+    host::OutputFile& file = *found->second;
+    if (file.write(bytes) && file.commit()) return {};
+    return "cannot write " + shown(path) + ": " + file.error();
 }

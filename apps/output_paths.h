@@ -1,19 +1,51 @@
 #pragma once
 
-// Checks vandrel-sim's outputs before anything is written: no two of them
-// may be the same file, none may be the plugin it loads, none may be a
-// folder, FIFO or device, and their folders must be there (the --out folder
-// is made). A run refused here has touched nothing.
+// The files a program writes, checked before anything is written and opened
+// before the work that fills them, so that a target that cannot be written
+// is reported at once rather than after a whole drill. Shared by vandrel-sim
+// and vandrel-pictures.
+//
+// The checks: no two outputs may be the same file, none may be the plugin
+// library the program loads (both exit 2: the command line contradicts
+// itself), none may be a folder, FIFO, device or looping link, and their
+// folders must be there (exit 1), except the one folder the program makes
+// itself (--out), which is made only when the run is about to write into it.
 
+#include <map>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "sim_options.h"
+#include "host/output_file.h"
 
-struct OutputPlan {
-    std::string summaryPath;  // in --out, when given
-    std::string shotMapPath;
-    std::string refusal;      // empty: go ahead
-    int refusalCode = 0;      // 2 for a command line that contradicts itself, 1 for a path that cannot be used
+struct NamedOutput {
+    std::string option;  // that asked for it, for messages: "--trace"
+    std::string path;
 };
 
-OutputPlan planOutputs(const CliOptions& options);
+struct OutputPlan {
+    std::vector<NamedOutput> outputs;
+    std::string madeFolder;  // made when the outputs are opened; may hold outputs
+    std::string refusal;     // empty: go ahead
+    int refusalCode = 0;     // 2 for a command line that contradicts itself, 1 for a path that cannot be used
+};
+
+// `pluginOrigin` says where the plugin's path comes from, for the message
+// that refuses an output naming it ("--plugin", "vandrel-pictures").
+OutputPlan planOutputs(std::vector<NamedOutput> outputs, const std::string& pluginPath, const std::string& pluginOrigin,
+                       const std::string& madeFolder = {});
+
+// The planned outputs, open. Each is written whole and put in place by put(),
+// or left as it was when the program ends without putting it.
+class OpenOutputs {
+public:
+    // Makes the plan's folder and opens every output but those in `skip`
+    // (opened elsewhere, as the trace is); the first error, or empty.
+    std::string open(const OutputPlan& plan, const std::vector<std::string>& skip = {});
+    // Writes and commits the output at `path`; the error, or empty.
+    std::string put(const std::string& path, std::string_view bytes);
+
+private:
+    std::map<std::string, std::unique_ptr<host::OutputFile>> files_;
+};

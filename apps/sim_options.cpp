@@ -118,7 +118,10 @@ ParsedOptions parseOptions(int argc, const char* const* argv, std::ostream& out,
     options.sim.frameHz = static_cast<int>(hz);
     options.sim.keeperSkill = skill;
     options.sim.maxSeconds = seconds;
-    options.traceLimitBytes = static_cast<std::uint64_t>(limitMb * 1e6);
+    // The nearest byte: 1.005 MB is 1,005,000 bytes, though 1.005 * 1e6 is a
+    // hair under it in binary.
+    options.traceLimitBytes = static_cast<std::uint64_t>(std::llround(limitMb * 1e6));
+    options.traceLimitText = traceLimit;
     if (*seedOption) options.sim.seed = static_cast<std::uint32_t>(seedValue);
     return {options, 0};
 }

@@ -15,6 +15,7 @@ struct CliOptions {
     std::string outDir;     // empty: no summary.json or shot-map.svg
     std::string tracePath;  // empty: no trace
     std::uint64_t traceLimitBytes = sim::kDefaultTraceLimitBytes;
+    std::string traceLimitText = "4000";  // as typed, for messages
     bool quiet = false;       // no live console or per-shot lines
     std::string settingsPng;  // empty: no picture of the settings page
     std::string hudPng;       // empty: no picture of the HUD at the end

@@ -1,54 +1,96 @@
 // vandrel-pictures: loads the plugin into the stand-in host and writes what a
 // player would see, headlessly: the settings page, and the HUD at the end of
 // a drill (every shot flies straight on, with nobody in goal).
-// Exit codes: 0 written; 1 a picture could not be made; 2 a bad option.
-#include <cstdio>
+// Exit codes, as vandrel-sim's (docs/vandrel-sim.md has both tables):
+//   0  every picture was written;
+//   1  the plugin did not load, or a picture could not be made or written;
+//   2  the command line is wrong: a bad option, nothing to do, two pictures
+//      that name the same file or the plugin (nothing is written).
 #include <exception>
+#include <functional>
+#include <iostream>
 #include <string>
 
 #include <CLI/CLI.hpp>
-#include <fmt/format.h>
 
+#include "host/console_text.h"
 #include "host/host.h"
 #include "host/loader.h"
 #include "host/ui/pictures.h"
 #include "host/ui/settings_screen.h"
 #include "kit/drill_run.h"
+#include "output_paths.h"
+#include "program_messages.h"
+#include "standard_streams.h"
+
+namespace {
+
+constexpr const char* kProgram = "vandrel-pictures";
+
+void complain(const std::string& message) { ::complain(kProgram, message); }
+
+// A bad command line: the message, then where the options are listed.
+int refuseCommandLine(const std::string& message) {
+    complain(message);
+    std::cerr << "Run '" << kProgram << " --help' for the options.\n";
+    return 2;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Writes pictures of the Vandrel plugin as the stand-in host shows it."};
+    openClosedStandardStreams();
+    CLI::App app{"Writes pictures of the Vandrel plugin as the stand-in host shows it.", kProgram};
     std::string settingsPng;
     std::string hudPng;
-    app.add_option("--settings-png", settingsPng, "write the settings page to this PNG file");
-    app.add_option("--hud-png", hudPng, "write the HUD at the end of a drill to this PNG file");
+    app.add_option("--settings-png", settingsPng, "write the settings page to this PNG file")->type_name("FILE");
+    app.add_option("--hud-png", hudPng, "write the HUD at the end of a drill to this PNG file")->type_name("FILE");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e) == 0 ? 0 : 2;  // --help is no error
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);  // --help
+        return refuseCommandLine(e.what());
     }
     if (settingsPng.empty() && hudPng.empty()) {
-        fmt::print(stderr, "vandrel-pictures: nothing to do; give --settings-png FILE and/or --hud-png FILE\n");
-        return 2;
+        return refuseCommandLine("nothing to do; give --settings-png FILE and/or --hud-png FILE");
+    }
+
+    std::vector<NamedOutput> pictures;
+    if (!settingsPng.empty()) pictures.push_back({"--settings-png", settingsPng});
+    if (!hudPng.empty()) pictures.push_back({"--hud-png", hudPng});
+    const OutputPlan plan = planOutputs(pictures, VANDREL_PLUGIN_PATH, kProgram);
+    if (!plan.refusal.empty()) {
+        complain(plan.refusal);
+        return plan.refusalCode;
     }
 
     try {
         host::Host host;
         host::LoadedPlugin plugin(host, VANDREL_PLUGIN_PATH);
+        // Opened before the drill, so a picture that cannot be written is
+        // known before the work of making it.
+        OpenOutputs outputs;
+        if (std::string error = outputs.open(plan); !error.empty()) throw std::runtime_error(error);
+        auto put = [&](const std::string& path, const host::ui::Image& image) {
+            if (std::string error = outputs.put(path, host::ui::encodePng(image)); !error.empty()) {
+                throw std::runtime_error(error);
+            }
+        };
         if (!settingsPng.empty()) {
             auto* page = plugin.settingsWindow();
             if (page == nullptr) throw std::runtime_error("the plugin has no settings page");
             host::ui::SettingsScreen screen(host, *page);
-            host::ui::writeSettingsPng(screen, settingsPng);
+            put(settingsPng, host::ui::renderSettings(screen));
         }
         if (!hudPng.empty()) {
             // Every shot flies straight on, with nobody in goal.
             host.execute("beginVandrel");
             testkit::ScriptedKeeper(host).playToCompletion();
-            host::ui::writeHudPng(host.canvas(), hudPng);
+            put(hudPng, host::ui::renderHud(host.canvas()));
         }
         plugin.unload();
     } catch (const std::exception& e) {
-        fmt::print(stderr, "vandrel-pictures: {}\n", e.what());
+        complain(e.what());
         return 1;
     }
     return 0;

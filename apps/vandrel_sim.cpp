@@ -4,7 +4,8 @@
 //   1    it did not complete (--max-seconds, --trace-limit), the plugin did not
 //        load, or an output (a file, the standard output) could not be written;
 //   2    the command line is wrong: a bad option or value, outputs that name
-//        the same file or the plugin, a console command --exec was refused;
+//        the same file or the plugin, a console command --exec was refused
+//        (nothing is written, no folder made);
 //   128+n  stopped by signal n: 129 SIGHUP, 130 SIGINT, 141 SIGPIPE (the
 //        standard output closed), 143 SIGTERM; the outputs are still written.
 #include <atomic>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -27,6 +29,7 @@
 #include "host/loader.h"
 #include "host/output_file.h"
 #include "output_paths.h"
+#include "program_messages.h"
 #include "report_printer.h"
 #include "sim/console_report.h"
 #include "sim/shot_map.h"
@@ -34,6 +37,7 @@
 #include "sim/summary.h"
 #include "sim/trace_writer.h"
 #include "sim_options.h"
+#include "standard_streams.h"
 
 #if defined(VANDREL_HAS_PICTURES)
 #include "host/ui/pictures.h"
@@ -96,16 +100,32 @@ std::string signalName(int signal) {
     return "signal " + std::to_string(signal);
 }
 
-// Never throws: with the standard error gone too there is no one to tell.
-void complain(const std::string& message) {
-    const std::string line = "vandrel-sim: " + message + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
+void complain(const std::string& message) { ::complain("vandrel-sim", message); }
+
+// Every file the run writes, in the order they are written.
+std::vector<NamedOutput> outputsOf(const CliOptions& options, std::string& summaryPath, std::string& shotMapPath) {
+    std::vector<NamedOutput> outputs;
+    if (!options.tracePath.empty()) outputs.push_back({"--trace", options.tracePath});
+    if (!options.outDir.empty()) {
+        summaryPath = (std::filesystem::path(options.outDir) / "summary.json").string();
+        shotMapPath = (std::filesystem::path(options.outDir) / "shot-map.svg").string();
+        outputs.push_back({"--out", summaryPath});
+        outputs.push_back({"--out", shotMapPath});
+    }
+    if (!options.settingsPng.empty()) outputs.push_back({"--settings-png", options.settingsPng});
+    if (!options.hudPng.empty()) outputs.push_back({"--hud-png", options.hudPng});
+    return outputs;
 }
+
+// Thrown from the run's start when an output cannot be opened.
+struct OutputsUnwritable : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    openClosedStandardStreams();
     installSignalHandlers();
     ParsedOptions parsed = parseOptions(argc, argv, std::cout, std::cerr);
     if (!parsed.options) return parsed.exitCode;
@@ -113,18 +133,21 @@ int main(int argc, char** argv) {
 
     // Every output is checked before anything is written: none may name
     // another, or the plugin.
-    const OutputPlan plan = planOutputs(options);
+    std::string summaryPath, shotMapPath;
+    const OutputPlan plan = planOutputs(outputsOf(options, summaryPath, shotMapPath), options.sim.pluginPath, "--plugin", options.outDir);
     if (!plan.refusal.empty()) {
         complain(plan.refusal);
         return plan.refusalCode;
     }
 
+    // The trace is open from the start, since the load is in it; it stays an
+    // unnamed file until the run commits it.
     std::unique_ptr<sim::TraceWriter> trace;
     if (!options.tracePath.empty()) {
         try {
             trace = std::make_unique<sim::TraceWriter>(options.tracePath, options.traceLimitBytes, &stopRun);
         } catch (const std::exception& e) {
-            complain("--trace: " + host::escapeControls(e.what()));
+            complain(std::string("--trace: ") + e.what());
             return 1;
         }
     }
@@ -163,16 +186,24 @@ int main(int argc, char** argv) {
     }
 #endif
 
+    // The other outputs are opened once the plugin has loaded and the
+    // console has taken the commands (a refused run makes nothing), but before
+    // the drill, so a target that cannot be written is known at once.
+    OpenOutputs outputs;
+    events.beforeDrill = [&] {
+        if (std::string error = outputs.open(plan, {options.tracePath}); !error.empty()) throw OutputsUnwritable(error);
+    };
+
     const auto wallStart = std::chrono::steady_clock::now();
     sim::RunResult result;
     try {
         result = sim::runSimulation(options.sim, events, trace.get(), &stopRun);
     } catch (const sim::ExecRefused& e) {
         // Refused before the drill: no output is touched.
-        complain(host::escapeControls(e.what()));
+        complain(e.what());
         return 2;
     } catch (const std::exception& e) {
-        complain(host::escapeControls(e.what()));
+        complain(e.what());
         return 1;
     }
     const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -186,38 +217,40 @@ int main(int argc, char** argv) {
                                                         : "";
     }
 
-    // The outputs, each put in place only when it is whole.
+    // The outputs, each put in place only when it is whole. Making one can
+    // fail like writing it (text the encoder cannot take, no memory): that is
+    // that output's failure, never the others'.
     bool written = true;
-    auto write = [&](const std::string& target, const std::string& bytes) {
-        if (std::string error = host::writeWholeFile(target, bytes); !error.empty()) {
-            complain(host::escapeControls(error));
+    auto write = [&](const std::string& target, const std::function<std::string()>& make) {
+        if (target.empty()) return;
+        std::string error;
+        try {
+            error = outputs.put(target, make());
+        } catch (const std::exception& e) {
+            error = "cannot make " + target + ": " + e.what();
+        }
+        if (!error.empty()) {
+            complain(error);
             written = false;
         }
     };
     // The trace first: a trace that failed for want of space gives its
     // space back before the others are written.
     if (trace && !trace->commit()) {
-        complain(fmt::format("cannot write the trace file '{}': {}", host::escapeControls(trace->path()),
-                             trace->error()));
+        complain(fmt::format("cannot write the trace file '{}': {}", trace->path(), trace->error()));
         written = false;
     }
     if (!options.outDir.empty()) {
-        write(plan.summaryPath, sim::summaryJson(options.sim, result));
-        write(plan.shotMapPath, sim::shotMapSvg(result));
+        write(summaryPath, [&] { return sim::summaryJson(options.sim, result); });
+        write(shotMapPath, [&] { return sim::shotMapSvg(result); });
     }
 #if defined(VANDREL_HAS_PICTURES)
     if (!pictureError.empty()) {
-        complain("cannot make a picture: " + host::escapeControls(pictureError));
+        complain("cannot make a picture: " + pictureError);
         written = false;
     }
     auto writePicture = [&](const std::optional<host::ui::Image>& image, const std::string& target) {
-        if (!image) return;
-        try {
-            host::ui::writePng(*image, target);
-        } catch (const std::exception& e) {
-            complain(host::escapeControls(e.what()));
-            written = false;
-        }
+        if (image) write(target, [&] { return host::ui::encodePng(*image); });
     };
     writePicture(hudImage, options.hudPng);
     writePicture(settingsImage, options.settingsPng);
@@ -250,7 +283,7 @@ int main(int argc, char** argv) {
     if (traceLimited) {
         complain(fmt::format("the trace reached its limit of {} bytes (--trace-limit {} MB) after {:.1f} s of simulated "
                              "time; the run stopped there",
-                             trace->limitBytes(), trace->limitBytes() / 1e6, simulatedSeconds));
+                             trace->limitBytes(), options.traceLimitText, simulatedSeconds));
         return 1;
     }
     if (result.end == sim::RunEnd::Interrupted) {

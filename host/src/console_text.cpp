@@ -1,9 +1,12 @@
 #include "host/console_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cmath>
 #include <limits>
+
+#include "host/utf8_text.h"
 
 namespace host {
 
@@ -125,21 +128,33 @@ std::string escapeControls(std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7F) {
-            out += c;
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else {
-            out += "\\x";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xF];
+    auto hex = [&](const char* prefix, unsigned value, int digits) {
+        out += prefix;
+        for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xF];
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = utf8SequenceAt(text, i);
+        if (length == 0) {
+            hex("\\x", static_cast<unsigned char>(text[i++]), 2);  // not UTF-8: the byte itself
+            continue;
         }
+        const char32_t code = utf8CodePoint(text, i, length);
+        if (code == U'\n') {
+            out += "\\n";
+        } else if (code == U'\r') {
+            out += "\\r";
+        } else if (code == U'\t') {
+            out += "\\t";
+        } else if (code < 0x20 || code == 0x7F) {
+            hex("\\x", static_cast<unsigned>(code), 2);
+        } else if (code >= 0x80 && code <= 0x9F) {
+            // C1 controls (CSI among them) drive terminals as C0 ones do; as
+            // \u they cannot be read as the invalid byte \xHH would be.
+            hex("\\u", static_cast<unsigned>(code), 4);
+        } else {
+            out.append(text.substr(i, length));
+        }
+        i += length;
     }
     return out;
 }
@@ -147,7 +162,13 @@ std::string escapeControls(std::string_view text) {
 std::string quoteForMessage(const std::string& text) {
     constexpr std::size_t kShown = 40;
     if (text.size() <= kShown) return "\"" + escapeControls(text) + "\"";
-    return "\"" + escapeControls(std::string_view(text).substr(0, kShown)) + "...\" (" + std::to_string(text.size()) +
+    // Cut between characters, never inside one, so the cut shows no broken byte.
+    std::size_t cut = 0;
+    for (std::size_t length = 0; cut < kShown; cut += length) {
+        length = std::max<std::size_t>(utf8SequenceAt(text, cut), 1);
+        if (cut + length > kShown) break;
+    }
+    return "\"" + escapeControls(std::string_view(text).substr(0, cut)) + "...\" (" + std::to_string(text.size()) +
            " characters)";
 }
 

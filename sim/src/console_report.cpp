@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "host/console_text.h"
 #include "sim/field.h"
 #include "sim/tally.h"
 
@@ -43,7 +44,7 @@ std::string progressLine(const ShotRecord& shot) {
 std::string finalReport(const RunResult& result) {
     std::string out;
     std::string hud;
-    for (const auto& text : result.hud.texts) hud += (hud.empty() ? "" : " | ") + text;
+    for (const auto& text : result.hud.texts) hud += (hud.empty() ? "" : " | ") + host::escapeControls(text);
     out += "HUD: " + (hud.empty() ? std::string("(nothing drawn)") : hud) + "\n\n";
 
     const RunTally tally = tallyShots(result.shots);

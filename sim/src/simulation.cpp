@@ -138,6 +138,7 @@ RunResult runSimulation(const SimSettings& settings, const SimEvents& events, Tr
         plugin.unload();
         throw ExecRefused(std::move(refused));
     }
+    if (events.beforeDrill) events.beforeDrill();
     if (result.exec != settings.exec) host.execute(kStartCommand);
 
     ControllerInput lastInput = canonical(ControllerInput{});

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/utf8_text.h"
 #include "host/world.h"
 #include "sim/field.h"
 #include "sim/tally.h"
@@ -11,6 +12,16 @@ namespace sim {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// Outside text (the commands run, the texts the plugin drew) under the one
+// rule for bytes that are not UTF-8, which the JSON library would refuse.
+Json text(const std::string& value) { return host::mendUtf8(value); }
+
+Json textList(const std::vector<std::string>& values) {
+    Json list = Json::array();
+    for (const auto& value : values) list.push_back(text(value));
+    return list;
+}
 
 Json point(Vector v) { return Json::array({v.X, v.Y, v.Z}); }
 
@@ -37,7 +48,7 @@ const char* endName(RunEnd end) {
 
 std::string summaryJson(const SimSettings& settings, const RunResult& result) {
     Json cvars = Json::object();
-    for (const auto& [name, value] : result.cvars) cvars[name] = value;
+    for (const auto& [name, value] : result.cvars) cvars[host::mendUtf8(name)] = text(value);
 
     Json shots = Json::array();
     for (const auto& shot : result.shots) {
@@ -76,7 +87,7 @@ std::string summaryJson(const SimSettings& settings, const RunResult& result) {
         {"frame_hz", settings.frameHz},
         {"keeper_skill", settings.keeperSkill},
         {"max_seconds", settings.maxSeconds},
-        {"exec", result.exec},
+        {"exec", text(result.exec)},
         {"ball_radius", host::kDefaultBallRadius},
         {"clock_start", result.clockStart},
         {"cvars", cvars},
@@ -85,9 +96,9 @@ std::string summaryJson(const SimSettings& settings, const RunResult& result) {
     summary["shots"] = std::move(shots);
     summary["zones"] = std::move(zones);
     summary["totals"] = std::move(totals);
-    summary["hud"] = result.hud.texts;
+    summary["hud"] = textList(result.hud.texts);
     summary["end"] = endName(result.end);
-    if (result.end == RunEnd::Interrupted) summary["stopped_by"] = result.stoppedBy.empty() ? Json(nullptr) : Json(result.stoppedBy);
+    if (result.end == RunEnd::Interrupted) summary["stopped_by"] = result.stoppedBy.empty() ? Json(nullptr) : text(result.stoppedBy);
     summary["completed_t"] = orNull(result.hud.completedAt);
     summary["simulated_seconds"] = (result.endedAt - result.clockStart) / 1000.0;
     return summary.dump(2) + "\n";

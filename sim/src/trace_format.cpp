@@ -5,7 +5,8 @@
 #include <iterator>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
+
+#include "host/utf8_text.h"
 
 namespace sim {
 
@@ -29,16 +30,21 @@ void appendFloat(std::string& out, float value) {
 }
 
 void appendJsonString(std::string& out, const std::string& text) {
-    // Plain ASCII, the common case by far, is escaped here directly; other
-    // text goes through the JSON library, which also mends invalid UTF-8.
-    for (unsigned char c : text) {
-        if (c >= 0x80) {
-            out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-            return;
-        }
-    }
     out += '"';
-    for (unsigned char c : text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            // Well-formed UTF-8 goes as it is; any other byte as the text
+            // \xHH, the one rule of host/utf8_text.h.
+            if (const std::size_t length = host::utf8SequenceAt(text, i); length > 0) {
+                out.append(text, i, length);
+                i += length;
+            } else {
+                fmt::format_to(std::back_inserter(out), "\\\\x{:02X}", c);
+                ++i;
+            }
+            continue;
+        }
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -51,6 +57,7 @@ void appendJsonString(std::string& out, const std::string& text) {
                 if (c < 0x20) fmt::format_to(std::back_inserter(out), "\\u{:04x}", c);
                 else out += static_cast<char>(c);
         }
+        ++i;
     }
     out += '"';
 }

@@ -82,8 +82,8 @@ TEST(Program, ARefusedCommandStopsTheRunBeforeTheDrillAndLeavesTheOutputsAlone) 
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err, "vandrel-sim: --exec: Unknown command: \"bogus\"\n");
     EXPECT_EQ(readFile(dir + "/trace.jsonl"), "an earlier trace\n");
-    EXPECT_FALSE(std::filesystem::exists(dir + "/out/summary.json"));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2) << "a temporary file was left behind";
+    EXPECT_FALSE(std::filesystem::exists(dir + "/out")) << "a refused run makes no folder";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "a temporary file was left behind";
 }
 
 // What the console says about a value is shown with its control characters

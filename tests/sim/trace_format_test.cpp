@@ -48,7 +48,7 @@ TEST(TraceLine, WritesEachValueKind) {
     EXPECT_EQ(sim::formatValue(true), "true");
     EXPECT_EQ(sim::formatValue(std::int64_t{-4}), "-4");
     EXPECT_EQ(sim::formatValue(host::Null{}), "null");
-    EXPECT_EQ(sim::formatValue(std::string("\xff")), "\"\xEF\xBF\xBD\"") << "bad UTF-8 is replaced, not thrown";
+    EXPECT_EQ(sim::formatValue(std::string("\xff")), "\"\\\\xFF\"") << "bad UTF-8 is written as the text \\xFF, not thrown";
 }
 
 TEST(TraceLines, SessionAndSimLinesKeepTheirFieldOrder) {
@@ -71,13 +71,14 @@ TEST(TraceLines, SessionAndSimLinesKeepTheirFieldOrder) {
 
 TEST(TraceLines, TextsAreEscapedAsTheJsonLibraryWouldEscapeThem) {
     const std::string texts[] = {"plain", "", "say \"hi\"", "back\\slash", "tab\tnew\nline\r", std::string("nul\0x", 5),
-                                 "\x01\x1f\x7f", "caf\xc3\xa9", "bad \xff byte", "{}/<>"};
+                                 "\x01\x1f\x7f", "caf\xc3\xa9", "{}/<>"};
     for (const auto& text : texts) {
         EXPECT_EQ(sim::jsonString(text),
                   nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
             << text;
     }
-    EXPECT_EQ(sim::jsonString("bad \xff byte"), "\"bad \xef\xbf\xbd byte\"");
+    // Where the library would put U+FFFD, the trace keeps the byte readable.
+    EXPECT_EQ(sim::jsonString("bad \xff byte"), "\"bad \\\\xFF byte\"");
 }
 
 }  // namespace

@@ -33,7 +33,9 @@ std::optional<double> parseDecimal(const std::string& text);
 double numericValue(const std::string& text);
 int intValue(const std::string& text);
 
-// Control characters of `text` written as escapes (\n, \t, \r, \xHH), so a
+// `text` made safe to show in a message: control characters written as
+// escapes (\n, \t, \r, \xHH for the other C0 ones and DEL, \uHHHH for the C1
+// ones), and bytes that are not UTF-8 as \xHH (host/utf8_text.h), so a
 // message shows on one line and nothing in it drives the terminal.
 std::string escapeControls(std::string_view text);
 

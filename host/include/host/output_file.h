@@ -1,10 +1,20 @@
 #pragma once
 
-// A file that replaces its target only once it is complete. Everything goes
-// to a temporary file beside the target; commit() flushes it to the disk and
-// renames it into place. A file that is abandoned (not committed, or any
-// write failed) is removed and the target keeps what it had, so a run that
-// fails or is refused never leaves a half-written or emptied file behind.
+// A file that replaces its target only once it is complete. commit() flushes
+// it to the disk and puts it in place in one rename. A file that is
+// abandoned (not committed, or any write failed) leaves the target as it
+// was, so a run that fails or is refused never leaves a half-written or
+// emptied file behind.
+//
+// Until the commit the bytes live in an unnamed temporary file in the
+// target's folder (O_TMPFILE), which vanishes with the process however it
+// ends, even by SIGKILL; at the commit it is linked under a short temporary
+// name and renamed over the target. Where the file system has no unnamed
+// files (or on Windows) a named one is used from the start. Either way the
+// temporary name is `.vandrel-PID-N.tmp`, short whatever the target's name
+// is (so every name the file system takes for the target works), and a name
+// whose process is gone is a leftover of a run that was killed: it is
+// removed when an output is next made in that folder.
 
 #include <cstddef>
 #include <cstdio>
@@ -15,11 +25,17 @@ namespace host {
 
 class OutputFile {
 public:
+    enum class Temporary {
+        Unnamed,  // where the file system allows, named otherwise
+        Named,    // always named (as on file systems without unnamed files)
+    };
+
     // Opens the temporary file; throws std::runtime_error (saying why) when
-    // the target exists but is not a regular file (a folder, a FIFO, a
-    // device: renaming over it would be wrong and writing to it may block),
-    // or when no file can be made in its folder.
-    explicit OutputFile(std::string target);
+    // the target cannot be written: it is not a regular file (a folder, a
+    // FIFO, a device: renaming over it would be wrong and writing to it may
+    // block), a symbolic link that loops, or no file can be made in its
+    // folder.
+    explicit OutputFile(std::string target, Temporary temporary = Temporary::Unnamed);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -39,21 +55,30 @@ public:
     void abandon();
 
     const std::string& target() const { return target_; }
+    // Whether the bytes are in an unnamed file until the commit.
+    bool unnamed() const { return unnamed_; }
 
 private:
     void fail(int errorNumber);
+    bool linkUnnamed();
 
     std::string target_;       // as given, for messages
-    std::string destination_;  // what is replaced: the target, or the file its link names
-    std::string temporary_;
+    std::string destination_;  // what is replaced: the target, or the file its links lead to
+    std::string temporary_;    // the temporary name, once there is one
     std::FILE* file_ = nullptr;
+    bool unnamed_ = false;
     bool failed_ = false;
     std::string error_;
     std::size_t written_ = 0;
 };
 
-// Refuses a target that exists and is not a regular file (see OutputFile);
-// the message says which and why. Empty when the target is usable.
+// Where writing `target` puts the file: the target itself, or, through
+// symbolic links (also one whose file is not made yet), the file they lead
+// to. Empty, with `error` set, for a link that loops or cannot be read.
+std::string outputDestination(const std::string& target, std::string& error);
+
+// Refuses a target that cannot be written (see OutputFile); the message
+// says which and why. Empty when the target is usable.
 std::string unusableOutputTarget(const std::string& target);
 
 // Writes a whole file through OutputFile; the error message, or empty.

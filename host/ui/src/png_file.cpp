@@ -14,19 +14,29 @@ std::array<std::uint8_t, 4> Image::pixel(int x, int y) const {
     return {rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]};
 }
 
-void writePng(const Image& image, const std::string& path) {
+std::string encodePng(const Image& image) {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
-        throw std::invalid_argument("cannot write '" + path + "': not a complete picture");
+        throw std::invalid_argument("not a complete picture");
     }
-    // Encoded whole in memory first: the file is written, and put in place,
-    // only once the picture is complete.
     std::string png;
     auto append = [](void* context, void* data, int size) {
         static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
     };
     if (stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.rgba.data(), image.width * 4) == 0) {
-        throw std::runtime_error("cannot encode the PNG file '" + path + "'");
+        throw std::runtime_error("cannot encode the picture as PNG");
+    }
+    return png;
+}
+
+void writePng(const Image& image, const std::string& path) {
+    // Encoded whole in memory first: the file is written, and put in place,
+    // only once the picture is complete.
+    std::string png;
+    try {
+        png = encodePng(image);
+    } catch (const std::invalid_argument& e) {
+        throw std::invalid_argument("cannot write '" + path + "': " + e.what());
     }
     if (std::string error = writeWholeFile(path, png); !error.empty()) throw std::runtime_error(error);
 }

@@ -38,6 +38,11 @@ struct SimSettings {
 struct SimEvents {
     std::function<void(double clockMs, const std::string& line)> consoleLine;
     std::function<void(const ShotRecord& shot)> shotCounted;
+    // Once the plugin is loaded and the console has taken the commands,
+    // before the first frame: where a program opens its outputs, so a target
+    // that cannot be written ends the run before the drill. An exception
+    // thrown here ends the run (the plugin is unloaded) and reaches the caller.
+    std::function<void()> beforeDrill;
     // After the last frame, with the plugin still loaded: what the host shows
     // then (the HUD on its canvas, the plugin's settings page) can be taken.
     std::function<void(host::Host& host, host::LoadedPlugin& plugin)> beforeUnload;

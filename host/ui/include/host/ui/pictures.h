@@ -23,6 +23,8 @@ struct Image {
     std::array<std::uint8_t, 4> pixel(int x, int y) const;
 };
 
+// The PNG file's bytes; throws for an image that is not whole.
+std::string encodePng(const Image& image);
 // Throws std::runtime_error when the file cannot be written.
 void writePng(const Image& image, const std::string& path);
 
