@@ -84,6 +84,7 @@ ProgramResult runProgram(const std::string& path, const std::vector<std::string>
             char go = 0;
             if (::read(syncFds[0], &go, 1) != 1) ::_exit(125);  // the reader has gone by then
         }
+        for (int fd : setup.closedStreams) ::close(fd);
         if (setup.fileSizeLimit) {
             const rlimit limit{*setup.fileSizeLimit, *setup.fileSizeLimit};
             ::setrlimit(RLIMIT_FSIZE, &limit);

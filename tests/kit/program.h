@@ -25,6 +25,7 @@ struct RunSetup {
     bool stdoutClosedPipe = false;         // a pipe whose reader has already gone
     std::optional<std::uint64_t> fileSizeLimit;  // RLIMIT_FSIZE (SIGXFSZ ignored): writes past it fail
     std::vector<std::pair<std::string, std::string>> environment;  // added to the test's own
+    std::vector<int> closedStreams;  // of 0, 1, 2: started with these closed
     // Sent once the captured standard output holds `signalWhenOut`.
     int signal = 0;
     std::string signalWhenOut;

@@ -4,6 +4,7 @@
 #include <stb_image.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,70 @@ TEST(PicturesProgram, RefusesToRunWithNothingToWriteAndReportsAnUnwritableFile) 
     EXPECT_EQ(run({}), 2);
     EXPECT_EQ(run({"--hud-png", "/nonexistent-directory/hud.png"}), 1);
     EXPECT_EQ(run({"--no-such-option", "x"}), 2);
+}
+
+// The same contract as vandrel-sim's: messages start with the program's
+// name and show what a path holds escaped, on one line; pictures that name
+// the same file or the plugin are refused with 2 before anything is
+// written; one that cannot be written is 1.
+struct PicturesCase {
+    const char* name;
+    std::vector<std::string> args;  // run in a fresh folder
+    int exitCode;
+    std::string err;  // the whole standard error
+    friend std::ostream& operator<<(std::ostream& out, const PicturesCase& c) { return out << c.name; }
+};
+
+class PicturesContract : public ::testing::TestWithParam<PicturesCase> {};
+
+TEST_P(PicturesContract, RefusesAndSaysSoLikeTheSimulator) {
+    const PicturesCase& c = GetParam();
+    const std::string dir = testkit::freshDir("contract");
+    const std::string plugin = testkit::readFile(VANDREL_PLUGIN_PATH);
+    const testkit::ProgramResult result = testkit::runProgram(VANDREL_PICTURES_PATH, c.args, {.workingDir = dir});
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_TRUE(std::filesystem::is_empty(dir)) << "nothing may be written";
+    EXPECT_EQ(testkit::readFile(VANDREL_PLUGIN_PATH), plugin);
+}
+
+const std::string kSeeHelp = "Run 'vandrel-pictures --help' for the options.\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PicturesContract,
+    ::testing::Values(
+        PicturesCase{"unknown_option", {"--no-such-option", "x"}, 2,
+                     "vandrel-pictures: The following arguments were not expected: x --no-such-option\n" + kSeeHelp},
+        PicturesCase{"nothing_to_do", {}, 2,
+                     "vandrel-pictures: nothing to do; give --settings-png FILE and/or --hud-png FILE\n" + kSeeHelp},
+        PicturesCase{"same_file", {"--settings-png", "p.png", "--hud-png", "./p.png"}, 2,
+                     "vandrel-pictures: --settings-png and --hud-png name the same file './p.png'; give each output a "
+                     "file of its own\n"},
+        PicturesCase{"the_plugin", {"--hud-png", VANDREL_PLUGIN_PATH}, 2,
+                     std::string("vandrel-pictures: --hud-png: '") + VANDREL_PLUGIN_PATH +
+                         "' is the plugin library that vandrel-pictures loads; give the output a file of its own\n"},
+        PicturesCase{"controls_in_a_path", {"--hud-png", "no\x1b[2J\nwhere\xff/h.png"}, 1,
+                     "vandrel-pictures: --hud-png: cannot write 'no\\x1B[2J\\nwhere\\xFF/h.png': the folder "
+                     "'no\\x1B[2J\\nwhere\\xFF' does not exist\n"},
+        PicturesCase{"unwritable", {"--settings-png", "/proc/vandrel-page.png"}, 1,
+                     "vandrel-pictures: --settings-png: cannot write '/proc/vandrel-page.png': cannot make a file in "
+                     "its folder: No such file or directory\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Started with a standard stream closed, it still writes its pictures, and
+// only them.
+TEST(PicturesProgram, WritesItsPicturesWithAStandardStreamClosed) {
+    for (int closed : {0, 1, 2}) {
+        SCOPED_TRACE(closed);
+        const std::string dir = testkit::freshDir("closed");
+        const testkit::ProgramResult result =
+            testkit::runProgram(VANDREL_PICTURES_PATH, {"--settings-png", "page.png"}, {.workingDir = dir, .closedStreams = {closed}});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(load(std::filesystem::path(dir) / "page.png").width, 960);
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename().string());
+        EXPECT_EQ(names, std::set<std::string>{"page.png"});
+    }
 }
 
 }  // namespace

@@ -85,7 +85,8 @@ TEST_P(HostilePlugins, AreRefusedWithExitOneAndTouchNoOutput) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(readFile(dir + "/trace.jsonl"), kEarlier);
     EXPECT_FALSE(fs::exists(dir + "/out/summary.json"));
-    for (const auto& name : filesIn(dir)) EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+    for (const auto& name : filesIn(dir)) EXPECT_NE(name.front(), '.') << "a temporary file was left: " << name;
+    EXPECT_FALSE(fs::exists(dir + "/out")) << "a run whose plugin did not load makes no folder";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -238,6 +239,19 @@ INSTANTIATE_TEST_SUITE_P(
                       return std::vector<std::string>{"--settings-png", "picture.png", "--hud-png", "hard.png"};
                   },
                   2, "--settings-png and --hud-png name the same file"},
+        BadOutput{"link_whose_file_is_not_made_yet_and_that_file",
+                  [](const std::string& dir) {
+                      fs::create_symlink("later.jsonl", dir + "/dangling.jsonl");
+                      return std::vector<std::string>{"--trace", "dangling.jsonl", "--hud-png", "later.jsonl"};
+                  },
+                  2, "--trace and --hud-png name the same file 'later.jsonl'"},
+        BadOutput{"link_loop",
+                  [](const std::string& dir) {
+                      fs::create_symlink("loop-b", dir + "/loop-a");
+                      fs::create_symlink("loop-a", dir + "/loop-b");
+                      return std::vector<std::string>{"--trace", "loop-a"};
+                  },
+                  1, "--trace: cannot use 'loop-a': its symbolic links loop"},
         BadOutput{"trace_is_a_fifo", [](const std::string&) { return std::vector<std::string>{"--trace", "fifo"}; }, 1,
                   "--trace: 'fifo' is a FIFO, not a regular file"},
         BadOutput{"trace_is_a_folder", [](const std::string&) { return std::vector<std::string>{"--trace", "o"}; }, 1,
