@@ -140,7 +140,9 @@ TEST_P(ClosedStream, NeverLetsAnOutputLandOnIt) {
     const json summary = json::parse(readFile(dir + "/o/summary.json"));
     EXPECT_EQ(summary["end"], "completed");
     EXPECT_EQ(readFile(dir + "/hud.png").substr(0, 4), "\x89PNG");
-    if (closed != 1) EXPECT_NE(run.out.find("Total score"), std::string::npos);
+    if (closed != 1) {
+        EXPECT_NE(run.out.find("Total score"), std::string::npos);
+    }
     EXPECT_EQ(filesIn(dir), (std::set<std::string>{"hud.png", "o", "t.jsonl"}));
 }
 
