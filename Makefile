@@ -10,7 +10,7 @@ MSVC_STL_FOUND := $(wildcard $(VANDREL_MSVC_STL_DIR)/.)
 MSVC_SKIP_LINE := test-windows: SKIPPED the MSVC-ABI Windows build (build/windows-clang-cl, the Vandrel.dll players install) and its PE and Wine tests: no microsoft/STL at $(VANDREL_MSVC_STL_DIR); to enable, pass VANDREL_MSVC_STL_DIR=<checkout of microsoft/STL at commit cf1313c39169dc376761eddee23c5e408e01aaa9> to make (or -DVANDREL_MSVC_STL_DIR=... to cmake --preset windows-clang-cl)
 FUZZ_JOBS ?= 1
 
-.PHONY: all deps deps-test build build-asan build-windows build-windows-mingw build-windows-msvc build-fuzz run check test test-windows fuzz bench profile-frames clean
+.PHONY: all deps deps-test build build-asan build-windows build-windows-mingw build-windows-msvc build-fuzz run check test test-windows fuzz bench profile-frames difficulty-chart clean
 
 all: build
 
@@ -115,6 +115,15 @@ profile-frames:
 	@cmake --preset default >/dev/null
 	@cmake --build --preset default --target frame_profile
 	@bench/profile-frames build/default/bench/frame_profile
+
+# docs/difficulty.svg: the keeper bot's save rate and the shots' speed over the
+# difficulty slider, from whole drills of the built simulator. Debian's
+# matplotlib is Debian's python3's, hence /usr/bin/python3.
+difficulty-chart: deps
+	@scripts/install-deps chart
+	@cmake --preset default >/dev/null
+	@cmake --build --preset sim
+	@/usr/bin/python3 scripts/difficulty-sweep --chart docs/difficulty.svg
 
 clean:
 	rm -rf build out
