@@ -132,16 +132,24 @@ class ClosedStream : public ::testing::TestWithParam<int> {};
 TEST_P(ClosedStream, NeverLetsAnOutputLandOnIt) {
     const int closed = GetParam();
     const std::string dir = freshDir("closed");
-    const ProgramResult run = runProgram(VANDREL_SIM_PATH, {"--seed", "3", "--trace", dir + "/t.jsonl", "--out", dir + "/o",
-                                                            "--hud-png", dir + "/hud.png"},
+    // A few shots are enough: the files are open from the start.
+    const ProgramResult run = runProgram(VANDREL_SIM_PATH, {"--seed", "3", "--max-seconds", "12", "--trace", dir + "/t.jsonl",
+                                                            "--out", dir + "/o", "--hud-png", dir + "/hud.png"},
                                          {.closedStreams = {closed}});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    if (closed != 2) {
+        // From the start of the standard error (a sanitizer may add its report after it).
+        EXPECT_EQ(run.err.rfind("vandrel-sim: the drill did not complete within --max-seconds 12 of simulated time (2 of 50 "
+                                "shots counted)\n", 0),
+                  0u)
+            << run.err;
+    }
     ASSERT_NO_FATAL_FAILURE(expectTraceOfJsonLines(dir + "/t.jsonl"));
     const json summary = json::parse(readFile(dir + "/o/summary.json"));
-    EXPECT_EQ(summary["end"], "completed");
+    EXPECT_EQ(summary["end"], "timed_out");
     EXPECT_EQ(readFile(dir + "/hud.png").substr(0, 4), "\x89PNG");
     if (closed != 1) {
-        EXPECT_NE(run.out.find("Total score"), std::string::npos);
+        EXPECT_NE(run.out.find("shot  2/50"), std::string::npos);
     }
     EXPECT_EQ(filesIn(dir), (std::set<std::string>{"hud.png", "o", "t.jsonl"}));
 }
@@ -167,10 +175,10 @@ TEST(Links, AnOutputThroughALinkWritesTheFileItNamesAndTheLinkStays) {
     writeFile(dir + "/pictures/page.png", "an earlier picture");
     fs::create_symlink("pictures/page.png", dir + "/page-link");               // to a file that exists
 
-    const ProgramResult run = runProgram(VANDREL_SIM_PATH, {"--quiet", "--seed", "1", "--trace", "trace-link", "--hud-png",
-                                                            "chain-link", "--settings-png", "page-link", "--out", "o"},
+    const ProgramResult run = runProgram(VANDREL_SIM_PATH, {"--quiet", "--seed", "1", "--max-seconds", "3", "--trace", "trace-link",
+                                                            "--hud-png", "chain-link", "--settings-png", "page-link", "--out", "o"},
                                          {.workingDir = dir});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.exitCode, 1) << run.err;
     for (const auto& [link, names] : std::vector<std::pair<std::string, std::string>>{
              {"trace-link", "traces/t.jsonl"}, {"hud-link", dir + "/pictures/hud.png"}, {"chain-link", "hud-link"},
              {"o/summary.json", "../made/summary.json"}, {"page-link", "pictures/page.png"}}) {
@@ -180,7 +188,7 @@ TEST(Links, AnOutputThroughALinkWritesTheFileItNamesAndTheLinkStays) {
     expectTraceOfJsonLines(dir + "/traces/t.jsonl");
     EXPECT_EQ(readFile(dir + "/pictures/hud.png").substr(0, 4), "\x89PNG");
     EXPECT_EQ(readFile(dir + "/pictures/page.png").substr(0, 4), "\x89PNG");
-    EXPECT_EQ(json::parse(readFile(dir + "/made/summary.json"))["end"], "completed");
+    EXPECT_EQ(json::parse(readFile(dir + "/made/summary.json"))["end"], "timed_out");
     for (const char* folder : {"", "/traces", "/pictures", "/made", "/o"}) {
         for (const auto& name : filesIn(dir + folder)) EXPECT_NE(name.front(), '.') << folder << "/" << name;
     }
@@ -196,10 +204,11 @@ TEST(LongNames, EveryNameTheFileSystemTakesWorksForEveryOutput) {
         return std::string(length - ending.size(), 'n') + ending;
     };
     const std::string trace = named(255, ".jsonl"), hud = named(250, ".png"), page = named(255, ".png"), out = named(255, "");
-    const ProgramResult run = runProgram(VANDREL_SIM_PATH, {"--quiet", "--seed", "2", "--trace", trace, "--hud-png", hud,
-                                                            "--settings-png", page, "--out", out},
+    const ProgramResult run = runProgram(VANDREL_SIM_PATH, {"--quiet", "--seed", "2", "--max-seconds", "3", "--trace", trace,
+                                                            "--hud-png", hud, "--settings-png", page, "--out", out},
                                          {.workingDir = dir});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("did not complete within --max-seconds 3"), std::string::npos) << run.err;
     EXPECT_EQ(filesIn(dir), (std::set<std::string>{trace, hud, page, out}));
     EXPECT_EQ(filesIn(dir + "/" + out), (std::set<std::string>{"shot-map.svg", "summary.json"}));
     expectTraceOfJsonLines(dir + "/" + trace);
