@@ -38,6 +38,8 @@ struct SimSettings {
 struct SimEvents {
     std::function<void(double clockMs, const std::string& line)> consoleLine;
     std::function<void(const ShotRecord& shot)> shotCounted;
+    // After each frame, with the world and the HUD as that frame left them.
+    std::function<void(const host::World& world, const host::Canvas& canvas)> frameDone;
     // After the last frame, with the plugin still loaded: what the host shows
     // then (the HUD on its canvas, the plugin's settings page) can be taken.
     std::function<void(host::Host& host, host::LoadedPlugin& plugin)> beforeUnload;
