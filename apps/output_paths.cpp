@@ -51,6 +51,7 @@ OutputPlan planOutputs(const CliOptions& options) {
         outputs.push_back({"--out", plan.summaryPath});
         outputs.push_back({"--out", plan.shotMapPath});
     }
+    if (!options.replayPath.empty()) outputs.push_back({"--replay", options.replayPath});
     if (!options.settingsPng.empty()) outputs.push_back({"--settings-png", options.settingsPng});
     if (!options.hudPng.empty()) outputs.push_back({"--hud-png", options.hudPng});
 

@@ -29,6 +29,9 @@
 #include "output_paths.h"
 #include "report_printer.h"
 #include "sim/console_report.h"
+#include "sim/keeper_view.h"
+#include "sim/replay_page.h"
+#include "sim/replay_recorder.h"
 #include "sim/shot_map.h"
 #include "sim/simulation.h"
 #include "sim/summary.h"
@@ -142,6 +145,10 @@ int main(int argc, char** argv) {
             printer.line(sim::stampedLine(shot.countedAt, host::kClockStartMs, sim::progressLine(shot)));
         };
     }
+    sim::ReplayRecorder replay;
+    if (!options.replayPath.empty()) {
+        events.frameDone = [&](const host::World& world, const host::Canvas& canvas) { replay.frame(world, canvas); };
+    }
 #if defined(VANDREL_HAS_PICTURES)
     // Rendered with the plugin still loaded, written with the other outputs.
     std::optional<host::ui::Image> hudImage, settingsImage;
@@ -149,7 +156,7 @@ int main(int argc, char** argv) {
     if (!options.settingsPng.empty() || !options.hudPng.empty()) {
         events.beforeUnload = [&](host::Host& host, host::LoadedPlugin& plugin) {
             try {
-                if (!options.hudPng.empty()) hudImage = host::ui::renderHud(host.canvas());
+                if (!options.hudPng.empty()) hudImage = host::ui::renderHud(host.canvas(), {}, sim::keeperView(host.world()));
                 if (!options.settingsPng.empty()) {
                     auto* page = plugin.settingsWindow();
                     if (page == nullptr) throw std::runtime_error("the plugin has no settings page");
@@ -192,7 +199,9 @@ int main(int argc, char** argv) {
         if (std::string error = host::writeWholeFile(target, bytes); !error.empty()) {
             complain(host::escapeControls(error));
             written = false;
+            return false;
         }
+        return true;
     };
     // The trace first: a trace that failed for want of space gives its
     // space back before the others are written.
@@ -205,6 +214,8 @@ int main(int argc, char** argv) {
         write(plan.summaryPath, sim::summaryJson(options.sim, result));
         write(plan.shotMapPath, sim::shotMapSvg(result));
     }
+    const bool replayWritten =
+        !options.replayPath.empty() && write(options.replayPath, sim::replayPage(options.sim, result, replay));
 #if defined(VANDREL_HAS_PICTURES)
     if (!pictureError.empty()) {
         complain("cannot make a picture: " + host::escapeControls(pictureError));
@@ -227,6 +238,8 @@ int main(int argc, char** argv) {
     printer.text(std::string(options.quiet ? "" : "\n") + sim::finalReport(result));
     printer.text(fmt::format("Simulated {:.1f} s in {} frames, {:.2f} s of wall time.\n",
                              (result.endedAt - result.clockStart) / 1000.0, result.frames, wallSeconds));
+    // Last, also with --quiet: where to click.
+    if (replayWritten) printer.text(fmt::format("Replay: {}\n", host::escapeControls(options.replayPath)));
     printer.finish();
     if (printer.failed() && !printer.brokenPipe()) {
         complain("cannot write to the standard output: " + printer.error());
