@@ -18,8 +18,8 @@ std::vector<host::ViewShape> keeperView(const host::World& world, float width = 
 
 // The car's box: its eight corners in the world, from the car's location
 // (the middle of its floor) and rotation (the game's pitch, yaw and roll,
-// 65536 to the turn). Bit 0 of an index is front/back, bit 1 left/right,
-// bit 2 floor/roof.
+// 65536 to the turn). An index's bit 0 set is the front, bit 1 the car's
+// right-hand side, bit 2 the roof.
 std::array<Vector, 8> carCorners(const host::Car& car);
 
 }  // namespace sim
