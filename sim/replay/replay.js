@@ -153,17 +153,20 @@
     ctx.fill();
   }
 
+  // The ball's flight from the firing until it was counted, taken away
+  // (a goal explodes it) or put somewhere else: a jump no flight makes.
+  const TELEPORT = 400;
   function drawPath(project, shot, f) {
     if (shot.fireFrame === null) return;
     const end = Math.min(shot.countFrame, N - 1);
     ctx.beginPath();
-    let pen = false;
+    let before = null;
     for (let i = shot.fireFrame; i <= end; ++i) {
       const p = ballAt(i);
-      const q = p && project(p);
-      if (!q) { pen = false; continue; }
-      if (pen) ctx.lineTo(q.x, q.y); else ctx.moveTo(q.x, q.y);
-      pen = true;
+      if (!p || (before && Math.hypot(p[0] - before[0], p[1] - before[1], p[2] - before[2]) > TELEPORT)) break;
+      const q = project(p);
+      if (q) (before ? ctx.lineTo(q.x, q.y) : ctx.moveTo(q.x, q.y));
+      before = q ? p : before;
     }
     ctx.strokeStyle = COLOURS.path;
     ctx.lineWidth = 2;
