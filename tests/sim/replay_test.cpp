@@ -149,6 +149,14 @@ TEST(ReplayPage, KeepsAnyHudTextInsideItsDataElement) {
     ASSERT_EQ(data["hud"]["drawings"][0].size(), hostile.size());
     for (std::size_t i = 0; i < hostile.size(); ++i) EXPECT_EQ(data["hud"]["drawings"][0][i]["text"], hostile[i]);
     EXPECT_EQ(page.find("/*{{style}}*/"), std::string::npos);
+    // The page's own style and script end their elements only where the template does.
+    auto count = [&](const std::string& what) {
+        int n = 0;
+        for (auto at = page.find(what); at != std::string::npos; at = page.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("</script"), 2);
+    EXPECT_EQ(count("</style"), 1);
     EXPECT_NE(page.find("window.vandrelReplay"), std::string::npos) << "the script is in the page";
     EXPECT_EQ(page.find("src=\""), std::string::npos) << "nothing is fetched";
 }
