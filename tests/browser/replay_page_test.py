@@ -7,6 +7,7 @@ the simulator does, and open at the shot a link names.
 
 Needs VANDREL_SIM (the built simulator); CTest passes it."""
 
+import base64
 import json
 import math
 import os
@@ -82,7 +83,6 @@ class ReplayPage(unittest.TestCase):
         left, top = max(0, int(x) - half), max(0, int(y) - half)
         shot = self.browser.page("Page.captureScreenshot", {
             "format": "png", "clip": {"x": left, "y": top, "width": 2 * half, "height": 2 * half, "scale": 1}})
-        import base64
         return Png(base64.b64decode(shot["data"])), left, top
 
     # ------------------------------------------------------------------ tests
