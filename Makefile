@@ -1,6 +1,8 @@
 # The user's entry points. Each target installs what it needs and builds first.
 SHELL := /bin/bash
 ARGS ?=
+# The replay page make run writes (empty: none); its path is the run's last line.
+REPLAY ?= out/replay.html
 FUZZ_SECONDS ?= 600
 # Microsoft's standard library (a checkout of microsoft/STL at commit
 # cf1313c39169dc376761eddee23c5e408e01aaa9), which the MSVC-ABI Windows build
@@ -10,7 +12,7 @@ MSVC_STL_FOUND := $(wildcard $(VANDREL_MSVC_STL_DIR)/.)
 MSVC_SKIP_LINE := test-windows: SKIPPED the MSVC-ABI Windows build (build/windows-clang-cl, the Vandrel.dll players install) and its PE and Wine tests: no microsoft/STL at $(VANDREL_MSVC_STL_DIR); to enable, pass VANDREL_MSVC_STL_DIR=<checkout of microsoft/STL at commit cf1313c39169dc376761eddee23c5e408e01aaa9> to make (or -DVANDREL_MSVC_STL_DIR=... to cmake --preset windows-clang-cl)
 FUZZ_JOBS ?= 1
 
-.PHONY: all deps deps-test build build-asan build-windows build-windows-mingw build-windows-msvc build-fuzz run check test test-windows fuzz bench profile-frames difficulty-chart clean
+.PHONY: all deps deps-test deps-browser build build-asan build-windows build-windows-mingw build-windows-msvc build-fuzz run check test test-windows fuzz bench profile-frames difficulty-chart clean
 
 all: build
 
@@ -20,6 +22,10 @@ deps:
 
 deps-test:
 	@scripts/install-deps base test
+
+# Headless Chromium, for the replay page's browser test and screenshot.
+deps-browser:
+	@scripts/install-deps browser
 
 build: deps-test
 	@cmake --preset default >/dev/null
@@ -61,7 +67,8 @@ build-fuzz: deps
 run: deps
 	@cmake --preset default >/dev/null
 	@cmake --build --preset sim
-	@./build/default/apps/vandrel-sim $(ARGS)
+	@$(if $(REPLAY),mkdir -p $(dir $(REPLAY)))
+	@./build/default/apps/vandrel-sim $(ARGS) $(if $(REPLAY),--replay $(REPLAY))
 
 # The inner loop: the unit suites of the default tree, built and run.
 check: deps-test
@@ -69,7 +76,7 @@ check: deps-test
 	@cmake --build --preset unit
 	@ctest --preset unit
 
-test: build build-asan test-windows build-fuzz
+test: build deps-browser build-asan test-windows build-fuzz
 	@ctest --preset default
 	@ctest --preset asan
 	@ctest --preset fuzz

@@ -79,6 +79,9 @@ ParsedOptions parseOptions(int argc, const char* const* argv, std::ostream& out,
         ->type_name("DIR");
     app.add_option("--trace", options.tracePath, "Writes the trace of every call across the plugin boundary (JSON Lines)")
         ->type_name("FILE");
+    app.add_option("--replay", options.replayPath,
+                   "Writes a page that plays the run back in a browser (one self-contained HTML file)")
+        ->type_name("FILE");
     app.add_option("--trace-limit", traceLimit,
                    "The most the trace may hold, in MB (1,000,000 bytes); a run that reaches it stops with exit code 1")
         ->type_name("MB")

@@ -19,6 +19,7 @@ struct CliOptions {
     bool quiet = false;       // no live console or per-shot lines
     std::string settingsPng;  // empty: no picture of the settings page
     std::string hudPng;       // empty: no picture of the HUD at the end
+    std::string replayPath;   // empty: no replay page
 };
 
 // The options, or the exit code to stop with at once: 0 after --help, 2 for a

@@ -1,6 +1,7 @@
 // vandrel-pictures: loads the plugin into the stand-in host and writes what a
 // player would see, headlessly: the settings page, and the HUD at the end of
-// a drill (every shot flies straight on, with nobody in goal).
+// a drill (every shot flies straight on, with nobody in goal) over the
+// keeper's view of the goal.
 // Exit codes, as vandrel-sim's (docs/vandrel-sim.md has both tables):
 //   0  every picture was written;
 //   1  the plugin did not load, or a picture could not be made or written;
@@ -20,6 +21,7 @@
 #include "host/ui/settings_screen.h"
 #include "kit/drill_run.h"
 #include "output_paths.h"
+#include "sim/keeper_view.h"
 #include "program_messages.h"
 #include "standard_streams.h"
 
@@ -86,7 +88,7 @@ int main(int argc, char** argv) {
             // Every shot flies straight on, with nobody in goal.
             host.execute("beginVandrel");
             testkit::ScriptedKeeper(host).playToCompletion();
-            put(hudPng, host::ui::renderHud(host.canvas()));
+            put(hudPng, host::ui::renderHud(host.canvas(), {}, sim::keeperView(host.world())));
         }
         plugin.unload();
     } catch (const std::exception& e) {

@@ -32,6 +32,9 @@
 #include "program_messages.h"
 #include "report_printer.h"
 #include "sim/console_report.h"
+#include "sim/keeper_view.h"
+#include "sim/replay_page.h"
+#include "sim/replay_recorder.h"
 #include "sim/shot_map.h"
 #include "sim/simulation.h"
 #include "sim/summary.h"
@@ -112,6 +115,7 @@ std::vector<NamedOutput> outputsOf(const CliOptions& options, std::string& summa
         outputs.push_back({"--out", summaryPath});
         outputs.push_back({"--out", shotMapPath});
     }
+    if (!options.replayPath.empty()) outputs.push_back({"--replay", options.replayPath});
     if (!options.settingsPng.empty()) outputs.push_back({"--settings-png", options.settingsPng});
     if (!options.hudPng.empty()) outputs.push_back({"--hud-png", options.hudPng});
     return outputs;
@@ -165,6 +169,10 @@ int main(int argc, char** argv) {
             printer.line(sim::stampedLine(shot.countedAt, host::kClockStartMs, sim::progressLine(shot)));
         };
     }
+    sim::ReplayRecorder replay;
+    if (!options.replayPath.empty()) {
+        events.frameDone = [&](const host::World& world, const host::Canvas& canvas) { replay.frame(world, canvas); };
+    }
 #if defined(VANDREL_HAS_PICTURES)
     // Rendered with the plugin still loaded, written with the other outputs.
     std::optional<host::ui::Image> hudImage, settingsImage;
@@ -172,7 +180,7 @@ int main(int argc, char** argv) {
     if (!options.settingsPng.empty() || !options.hudPng.empty()) {
         events.beforeUnload = [&](host::Host& host, host::LoadedPlugin& plugin) {
             try {
-                if (!options.hudPng.empty()) hudImage = host::ui::renderHud(host.canvas());
+                if (!options.hudPng.empty()) hudImage = host::ui::renderHud(host.canvas(), {}, sim::keeperView(host.world()));
                 if (!options.settingsPng.empty()) {
                     auto* page = plugin.settingsWindow();
                     if (page == nullptr) throw std::runtime_error("the plugin has no settings page");
@@ -222,7 +230,7 @@ int main(int argc, char** argv) {
     // that output's failure, never the others'.
     bool written = true;
     auto write = [&](const std::string& target, const std::function<std::string()>& make) {
-        if (target.empty()) return;
+        if (target.empty()) return false;
         std::string error;
         try {
             error = outputs.put(target, make());
@@ -232,7 +240,9 @@ int main(int argc, char** argv) {
         if (!error.empty()) {
             complain(error);
             written = false;
+            return false;
         }
+        return true;
     };
     // The trace first: a trace that failed for want of space gives its
     // space back before the others are written.
@@ -244,6 +254,7 @@ int main(int argc, char** argv) {
         write(summaryPath, [&] { return sim::summaryJson(options.sim, result); });
         write(shotMapPath, [&] { return sim::shotMapSvg(result); });
     }
+    const bool replayWritten = write(options.replayPath, [&] { return sim::replayPage(options.sim, result, replay); });
 #if defined(VANDREL_HAS_PICTURES)
     if (!pictureError.empty()) {
         complain("cannot make a picture: " + pictureError);
@@ -260,6 +271,8 @@ int main(int argc, char** argv) {
     printer.text(std::string(options.quiet ? "" : "\n") + sim::finalReport(result));
     printer.text(fmt::format("Simulated {:.1f} s in {} frames, {:.2f} s of wall time.\n",
                              (result.endedAt - result.clockStart) / 1000.0, result.frames, wallSeconds));
+    // Last, also with --quiet: where to click.
+    if (replayWritten) printer.text(fmt::format("Replay: {}\n", host::escapeControls(options.replayPath)));
     printer.finish();
     if (printer.failed() && !printer.brokenPipe()) {
         complain("cannot write to the standard output: " + printer.error());

@@ -176,6 +176,7 @@ RunResult runSimulation(const SimSettings& settings, const SimEvents& events, Tr
 
         host.frame(physicsStep);
         const double frameAt = host.now();
+        if (events.frameDone) events.frameDone(world, host.canvas());
 
         ++frame;
         host.setNow(clock.at(frame));

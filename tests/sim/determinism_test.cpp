@@ -21,7 +21,9 @@ TEST(Determinism, SameSeedGivesIdenticalFilesAndAnotherSeedOtherShots) {
     };
     const std::string a = freshDir("a"), b = freshDir("b"), c = freshDir("c");
     ASSERT_EQ(runInto(a, {"--seed", "11"}).exitCode, 0);
-    ASSERT_EQ(runInto(b, {"--seed", "11"}).exitCode, 0);
+    // Recording the replay changes nothing else the run writes.
+    ASSERT_EQ(runInto(b, {"--seed", "11", "--replay", b + "/replay.html"}).exitCode, 0);
+    EXPECT_GT(readFile(b + "/replay.html").size(), 1000u);
     // Another seed: the first shots are enough to tell.
     EXPECT_EQ(runInto(c, {"--seed", "12", "--max-seconds", "20"}).exitCode, 1);
 

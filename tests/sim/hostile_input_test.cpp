@@ -72,7 +72,7 @@ TEST_P(TypedByteStrings, ReachEveryOutputWithoutEndingTheRun) {
     const TypedBytes& c = GetParam();
     const std::string dir = freshDir("typed");
     const ProgramResult run = runProgram(VANDREL_SIM_PATH, {"--max-seconds", "3", "--out", dir + "/o", "--trace", dir + "/t.jsonl",
-                                                            "--exec", "beginVandrel " + c.bytes});
+                                                            "--replay", dir + "/r.html", "--exec", "beginVandrel " + c.bytes});
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_NE(run.err.find("did not complete within --max-seconds 3"), std::string::npos) << run.err;
     EXPECT_TRUE(wellFormed(run.out));
@@ -92,6 +92,7 @@ TEST_P(TypedByteStrings, ReachEveryOutputWithoutEndingTheRun) {
     }
     EXPECT_TRUE(notified);
     EXPECT_TRUE(fs::is_regular_file(dir + "/o/shot-map.svg"));
+    EXPECT_TRUE(wellFormed(readFile(dir + "/r.html")));
 }
 
 // A value the console refuses is named in the message, shown escaped.
@@ -203,13 +204,14 @@ TEST(LongNames, EveryNameTheFileSystemTakesWorksForEveryOutput) {
     const auto named = [](std::size_t length, const std::string& ending) {
         return std::string(length - ending.size(), 'n') + ending;
     };
-    const std::string trace = named(255, ".jsonl"), hud = named(250, ".png"), page = named(255, ".png"), out = named(255, "");
+    const std::string trace = named(255, ".jsonl"), hud = named(250, ".png"), page = named(255, ".png"), out = named(255, ""),
+                      replay = named(254, ".html");
     const ProgramResult run = runProgram(VANDREL_SIM_PATH, {"--quiet", "--seed", "2", "--max-seconds", "3", "--trace", trace,
-                                                            "--hud-png", hud, "--settings-png", page, "--out", out},
+                                                            "--hud-png", hud, "--settings-png", page, "--out", out, "--replay", replay},
                                          {.workingDir = dir});
     ASSERT_EQ(run.exitCode, 1) << run.err;
     EXPECT_NE(run.err.find("did not complete within --max-seconds 3"), std::string::npos) << run.err;
-    EXPECT_EQ(filesIn(dir), (std::set<std::string>{trace, hud, page, out}));
+    EXPECT_EQ(filesIn(dir), (std::set<std::string>{trace, hud, page, out, replay}));
     EXPECT_EQ(filesIn(dir + "/" + out), (std::set<std::string>{"shot-map.svg", "summary.json"}));
     expectTraceOfJsonLines(dir + "/" + trace);
 }

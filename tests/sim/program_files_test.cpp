@@ -261,6 +261,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadOutput{"hud_png_is_a_device",
                   [](const std::string&) { return std::vector<std::string>{"--hud-png", "/dev/full"}; }, 1,
                   "--hud-png: '/dev/full' is a device"},
+        BadOutput{"replay_is_the_trace",
+                  [](const std::string&) { return std::vector<std::string>{"--trace", "r.html", "--replay", "./r.html"}; }, 2,
+                  "--trace and --replay name the same file"},
+        BadOutput{"replay_is_the_plugin",
+                  [](const std::string&) { return std::vector<std::string>{"--replay", "Vandrel.so", "--plugin", "./Vandrel.so"}; },
+                  2, "--replay: 'Vandrel.so' is the plugin library that --plugin loads"},
+        BadOutput{"replay_is_a_summary",
+                  [](const std::string&) { return std::vector<std::string>{"--out", "o", "--replay", "o/summary.json"}; }, 2,
+                  "--out and --replay name the same file 'o/summary.json'"},
+        BadOutput{"replay_is_a_folder", [](const std::string&) { return std::vector<std::string>{"--replay", "o"}; }, 1,
+                  "--replay: 'o' is a folder, not a regular file"},
+        BadOutput{"replay_is_a_fifo", [](const std::string&) { return std::vector<std::string>{"--replay", "fifo"}; }, 1,
+                  "--replay: 'fifo' is a FIFO, not a regular file"},
+        BadOutput{"replay_in_a_missing_folder",
+                  [](const std::string&) { return std::vector<std::string>{"--replay", "none/replay.html"}; }, 1,
+                  "--replay: cannot write 'none/replay.html': the folder 'none' does not exist"},
         BadOutput{"settings_png_is_a_device",
                   [](const std::string&) { return std::vector<std::string>{"--settings-png", "/dev/full"}; }, 1,
                   "--settings-png: '/dev/full' is a device"},
@@ -310,18 +326,20 @@ TEST(FullDisk, EachOutputThatCannotBeWrittenKeepsItsEarlierFileAndTheRunExitsOne
     writeFile(dir + "/shot-map.svg", kEarlier);
     writeFile(dir + "/hud.png", kEarlier);
     writeFile(dir + "/settings.png", kEarlier);
-    // Smaller than each of the four outputs, larger than the program's own
+    writeFile(dir + "/replay.html", kEarlier);
+    // Smaller than each of the five outputs, larger than the program's own
     // captured output.
     const ProgramResult run = runProgram(VANDREL_SIM_PATH, {"--quiet", "--seed", "2", "--out", dir, "--hud-png", dir + "/hud.png",
-                                      "--settings-png", dir + "/settings.png"},
+                                      "--settings-png", dir + "/settings.png", "--replay", dir + "/replay.html"},
                                      {.fileSizeLimit = 4096});
     EXPECT_EQ(run.exitCode, 1);
-    for (const char* name : {"summary.json", "shot-map.svg", "hud.png", "settings.png"}) {
+    EXPECT_EQ(run.out.find("Replay:"), std::string::npos) << "a replay not written is not offered";
+    for (const char* name : {"summary.json", "shot-map.svg", "hud.png", "settings.png", "replay.html"}) {
         EXPECT_NE(run.err.find("cannot write '" + dir + "/" + name + "': File too large"), std::string::npos)
             << name << "\n" << run.err;
         EXPECT_EQ(readFile(dir + "/" + name), kEarlier) << name;
     }
-    EXPECT_EQ(filesIn(dir), (std::set<std::string>{"hud.png", "settings.png", "shot-map.svg", "summary.json"}));
+    EXPECT_EQ(filesIn(dir), (std::set<std::string>{"hud.png", "replay.html", "settings.png", "shot-map.svg", "summary.json"}));
 }
 
 // ------------------------------------------------- the standard output
@@ -430,10 +448,17 @@ TEST(Outputs, ACompletedRunPutsEveryOutputInPlaceAndLeavesNoTemporaryFile) {
     const auto permissions = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
     fs::permissions(dir + "/summary.json", permissions);
     const ProgramResult run = runProgram(VANDREL_SIM_PATH, {"--quiet", "--seed", "5", "--out", dir, "--hud-png", dir + "/hud.png",
-                                      "--settings-png", dir + "/settings.png"});
+                                      "--settings-png", dir + "/settings.png", "--replay", dir + "/replay.html"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err.find("vandrel-sim:"), std::string::npos) << run.err;
-    EXPECT_EQ(filesIn(dir), (std::set<std::string>{"hud.png", "settings.png", "shot-map.svg", "summary.json"}));
+    EXPECT_EQ(filesIn(dir), (std::set<std::string>{"hud.png", "replay.html", "settings.png", "shot-map.svg", "summary.json"}));
+    // Also with --quiet, where to click is the last line.
+    const std::string lastLine = "Replay: " + dir + "/replay.html\n";
+    ASSERT_GE(run.out.size(), lastLine.size());
+    EXPECT_EQ(run.out.substr(run.out.size() - lastLine.size()), lastLine);
+    const std::string page = readFile(dir + "/replay.html");
+    EXPECT_EQ(page.substr(0, 15), "<!DOCTYPE html>");
+    EXPECT_LE(page.size(), 4u * 1000 * 1000) << "a default drill's page";
     EXPECT_EQ(json::parse(readFile(dir + "/summary.json"))["end"], "completed");
     EXPECT_EQ(fs::status(dir + "/summary.json").permissions() & fs::perms::all, permissions)
         << "the replaced file's permissions were lost";

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "host/ui/pictures.h"
 #include "offscreen_renderer.h"
@@ -8,7 +9,7 @@ namespace host::ui {
 
 namespace {
 
-constexpr float kBaseFontPixels = 13.0f;
+constexpr float kBaseFontPixels = kCanvasFontPixels;
 // Glyphs are rasterised at up to this many times the base size and scaled
 // beyond it, which keeps the font atlas small whatever scale a text asks for.
 constexpr float kLargestRasterScale = 8.0f;
@@ -43,9 +44,33 @@ void drawText(ImDrawList& list, ImFont* font, ImVec2 position, float xScale, flo
     }
 }
 
+void drawScene(ImDrawList& list, const std::vector<ViewShape>& scene) {
+    for (const ViewShape& shape : scene) {
+        const ImU32 colour = colourOf(shape.color);
+        std::vector<ImVec2> points;
+        for (const auto& p : shape.points) {
+            if (drawable(p)) points.emplace_back(p.X, p.Y);
+        }
+        if (points.size() != shape.points.size()) continue;  // a corner not a number, or nowhere near the view
+        switch (shape.kind) {
+            case ViewShape::Kind::Polygon:
+                if (points.size() >= 3) list.AddConvexPolyFilled(points.data(), static_cast<int>(points.size()), colour);
+                break;
+            case ViewShape::Kind::Line:
+                if (points.size() == 2) list.AddLine(points[0], points[1], colour, shape.size);
+                break;
+            case ViewShape::Kind::Disc:
+                if (points.size() == 1 && shape.size > 0.0f && shape.size < kFarthestPosition) {
+                    list.AddCircleFilled(points[0], shape.size, colour, 48);
+                }
+                break;
+        }
+    }
+}
+
 }  // namespace
 
-Image renderHud(const Canvas& canvas, HudView view) {
+Image renderHud(const Canvas& canvas, HudView view, const std::vector<ViewShape>& scene) {
     ImGuiContext* context = ImGui::CreateContext();
     Image image;
     {
@@ -66,7 +91,11 @@ Image renderHud(const Canvas& canvas, HudView view) {
         OffscreenRenderer renderer(context, view.width, view.height);
         ImGui::NewFrame();
         ImDrawList& list = *ImGui::GetBackgroundDrawList();
-        list.AddRectFilled(ImVec2(0.0f, io.DisplaySize.y * 0.55f), io.DisplaySize, kPitch);
+        if (scene.empty()) {
+            list.AddRectFilled(ImVec2(0.0f, io.DisplaySize.y * 0.55f), io.DisplaySize, kPitch);
+        } else {
+            drawScene(list, scene);
+        }
         for (const auto& text : canvas.texts) {
             if (!drawable(text.position)) continue;  // not a number, or nowhere near the view
             const float xScale = scaleOf(text.xScale);

@@ -21,6 +21,10 @@ inline constexpr float kGoalHalfWidth = 892.755f;
 inline constexpr float kGoalHeight = 642.775f;
 inline constexpr float kGoalDepth = 880.0f;
 
+// While a shot is set up the drill holds the player's car at this Y or
+// behind it, as a player sees it pulled back (drawn in the replay).
+inline constexpr float kHeldAreaFrontY = -4500.0f;
+
 // One rectangle of the goal mouth, in the goal-line plane. Names are as the
 // keeper sees them from the goal, facing the field: +X is the keeper's left.
 struct GoalZone {

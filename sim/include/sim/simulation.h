@@ -43,6 +43,8 @@ struct SimEvents {
     // that cannot be written ends the run before the drill. An exception
     // thrown here ends the run (the plugin is unloaded) and reaches the caller.
     std::function<void()> beforeDrill;
+    // After each frame, with the world and the HUD as that frame left them.
+    std::function<void(const host::World& world, const host::Canvas& canvas)> frameDone;
     // After the last frame, with the plugin still loaded: what the host shows
     // then (the HUD on its canvas, the plugin's settings page) can be taken.
     std::function<void(host::Host& host, host::LoadedPlugin& plugin)> beforeUnload;

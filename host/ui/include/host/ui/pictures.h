@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/game_view.h"
 #include "host/objects.h"
 #include "host/ui/settings_screen.h"
 
@@ -37,12 +38,14 @@ void writeSettingsPng(SettingsScreen& screen, const std::string& path);
 // colour members run from 0 to 255, and a text's scales multiply the
 // 13-pixel base font.
 struct HudView {
-    int width = 1280;
-    int height = 720;
+    int width = kGameViewWidth;
+    int height = kGameViewHeight;
 };
 
-// What the canvas recorded in its last frame, over a plain backdrop.
-Image renderHud(const Canvas& canvas, HudView view = {});
+// What the canvas recorded in its last frame, over `scene` (the game view
+// under the HUD, in the view's pixels), or over a plain backdrop of sky and
+// pitch when there is none.
+Image renderHud(const Canvas& canvas, HudView view = {}, const std::vector<ViewShape>& scene = {});
 void writeHudPng(const Canvas& canvas, const std::string& path, HudView view = {});
 
 }  // namespace host::ui

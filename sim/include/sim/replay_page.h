@@ -1,0 +1,26 @@
+#pragma once
+
+// The replay: one HTML file that plays a run back in a browser, with its
+// script, style and data inside it (nothing is fetched when it is opened).
+// The page's own files are in sim/replay/ and built into the program.
+
+#include <string>
+
+#include "sim/replay_recorder.h"
+#include "sim/simulation.h"
+
+namespace sim {
+
+// The run's data as the page reads it: JSON (format in docs/vandrel-sim.md).
+std::string replayData(const SimSettings& settings, const RunResult& result, const ReplayRecorder& recording);
+
+// The whole page, with replayData inside it.
+std::string replayPage(const SimSettings& settings, const RunResult& result, const ReplayRecorder& recording);
+
+// JSON made safe to sit inside a <script> element: '<', '>', '&' and the
+// line and paragraph separators written as \u escapes, which JSON reads back
+// as the same characters, so no text (the plugin's HUD texts among them) can
+// end the element or start a comment there.
+std::string scriptSafe(const std::string& json);
+
+}  // namespace sim

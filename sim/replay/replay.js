@@ -1,0 +1,409 @@
+"use strict";
+// Plays back a run the simulator recorded: the world's ball and car each
+// frame, the HUD the plugin drew, and the shots as the host counted them.
+// Nothing is simulated here; every position drawn is one the run had.
+(() => {
+  const data = JSON.parse(document.getElementById("replay-data").textContent);
+  const canvas = document.getElementById("view");
+  const ctx = canvas.getContext("2d");
+  const W = canvas.width, H = canvas.height;
+  const N = data.frameCount;
+  const hz = data.frameHz;
+  const field = data.field;
+
+  const OUTCOME_TEXT = { saved: "saved", goal: "goal", cleared: "cleared by the keeper" };
+  const COLOURS = {
+    sky: "#141a29", pitch: "rgb(22,66,38)", held: "rgb(32,86,52)", line: "rgba(235,235,235,0.8)",
+    zoneFill: "rgba(255,255,255,0.11)", zoneEdge: "rgba(255,255,255,0.35)", frame: "rgb(245,245,245)",
+    carTop: "rgb(70,130,235)", carSide: "rgb(40,90,190)", ball: "rgb(255,128,0)", path: "rgba(255,200,120,0.75)",
+  };
+
+  // ---- the recording, decoded once
+  function undelta(deltas, perFrame) {
+    const out = new Float64Array(deltas.length);
+    for (let i = 0; i < deltas.length; ++i) out[i] = deltas[i] + (i >= perFrame ? out[i - perFrame] : 0);
+    return out;
+  }
+  function presence(absent) {
+    const present = new Uint8Array(N).fill(1);
+    for (const [from, to] of absent) present.fill(0, from, to);
+    return present;
+  }
+  const ball = undelta(data.ball.deltas, 3);
+  const ballThere = presence(data.ball.absent);
+  const car = undelta(data.car.deltas, 6);
+  const carThere = presence(data.car.absent);
+  const ballAt = (f) => (ballThere[f] ? [ball[3 * f], ball[3 * f + 1], ball[3 * f + 2]] : null);
+  const changes = data.hud.changes;
+  function drawingAt(f) {
+    let lo = 0, hi = changes.length - 1;
+    if (hi < 0) return [];
+    while (lo < hi) {
+      const mid = (lo + hi + 1) >> 1;
+      if (changes[mid][0] <= f) lo = mid; else hi = mid - 1;
+    }
+    return data.hud.drawings[changes[lo][1]];
+  }
+
+  // ---- shots: each runs from the frame after the one before was counted
+  const shots = data.shots.map((s, i) => {
+    const from = i === 0 ? 0 : data.shots[i - 1].countFrame + 1;
+    const lead = Math.round(hz * 0.75);
+    const start = s.fireFrame === null ? from : Math.max(from, s.fireFrame - lead);
+    return Object.assign({}, s, { from, start });
+  });
+  function shotIndexAt(f) {
+    for (let i = 0; i < shots.length; ++i) if (f <= shots[i].countFrame) return i;
+    return shots.length - 1;
+  }
+
+  // ---- views
+  const projections = {
+    keeper: vandrelProjection.keeper(data.keeperCamera, W, H),
+    top: vandrelProjection.top(field, W, H),
+    side: vandrelProjection.side(field, W, H),
+  };
+
+  function carCorners(f) {
+    const o = 6 * f, turn = Math.PI * 2 / 65536;
+    const p = car[o + 3] * turn, y = car[o + 4] * turn, r = car[o + 5] * turn;
+    const cp = Math.cos(p), sp = Math.sin(p), cy = Math.cos(y), sy = Math.sin(y), cr = Math.cos(r), sr = Math.sin(r);
+    // The game's rotation, as sim/src/keeper_view.cpp turns the box.
+    const fwd = [cp * cy, cp * sy, sp];
+    const side = [sr * sp * cy - cr * sy, sr * sp * sy + cr * cy, -sr * cp];
+    const up = [-(cr * sp * cy + sr * sy), cy * sr - cr * sp * sy, cr * cp];
+    const box = data.carBox, corners = [];
+    for (let i = 0; i < 8; ++i) {
+      const a = (i & 1) ? box.halfLength : -box.halfLength;
+      const b = (i & 2) ? box.halfWidth : -box.halfWidth;
+      const c = (i & 4) ? box.height : 0;
+      corners.push([0, 1, 2].map((k) => car[o + k] + a * fwd[k] + b * side[k] + c * up[k]));
+    }
+    return corners;
+  }
+  const CAR_FACES = [[4, 5, 7, 6], [0, 2, 3, 1], [1, 3, 7, 5], [0, 4, 6, 2], [2, 6, 7, 3], [0, 1, 5, 4]];
+
+  function polygon(project, points, fill, stroke) {
+    const s = points.map(project);
+    if (s.some((q) => q === null)) return;
+    ctx.beginPath();
+    s.forEach((q, i) => (i ? ctx.lineTo(q.x, q.y) : ctx.moveTo(q.x, q.y)));
+    ctx.closePath();
+    if (fill) { ctx.fillStyle = fill; ctx.fill(); }
+    if (stroke) { ctx.strokeStyle = stroke; ctx.lineWidth = 1; ctx.stroke(); }
+  }
+  function line(project, a, b, width, colour) {
+    const pa = project(a), pb = project(b);
+    if (!pa || !pb) return;
+    ctx.beginPath(); ctx.moveTo(pa.x, pa.y); ctx.lineTo(pb.x, pb.y);
+    ctx.strokeStyle = colour; ctx.lineWidth = width; ctx.stroke();
+  }
+  function floorPatch(project, view, minX, maxX, nearY, farY, colour) {
+    // The keeper's eye stands inside the goal: what is behind it is left out.
+    if (view === "keeper") nearY = Math.max(nearY, data.keeperCamera.eye[1] + data.keeperCamera.nearestDepth + 1);
+    polygon(project, [[minX, nearY, 0], [maxX, nearY, 0], [maxX, farY, 0], [minX, farY, 0]], colour);
+  }
+
+  function drawArena(project, view) {
+    const g = field.goalLineY, hw = field.goalHalfWidth, h = field.goalHeight, back = g - field.goalDepth;
+    ctx.fillStyle = COLOURS.sky;
+    ctx.fillRect(0, 0, W, H);
+    floorPatch(project, view, -field.halfWidth, field.halfWidth, back, field.halfLength, COLOURS.pitch);
+    floorPatch(project, view, -field.halfWidth, field.halfWidth, g, field.heldAreaFrontY, COLOURS.held);
+    floorPatch(project, view, -hw, hw, back, g, COLOURS.held);
+    line(project, [-field.halfWidth, g, 0], [field.halfWidth, g, 0], 2, COLOURS.line);
+    line(project, [-field.halfWidth, field.heldAreaFrontY, 0], [field.halfWidth, field.heldAreaFrontY, 0], 1, COLOURS.zoneEdge);
+    if (view === "side") {
+      line(project, [0, back, field.ceiling], [0, field.halfLength, field.ceiling], 1, COLOURS.zoneEdge);
+      line(project, [0, back, h], [0, g, h], 2, COLOURS.zoneEdge);
+      line(project, [0, back, 0], [0, back, h], 2, COLOURS.zoneEdge);
+    }
+    if (view === "top") {
+      line(project, [hw, back, 0], [-hw, back, 0], 2, COLOURS.zoneEdge);
+      line(project, [hw, back, 0], [hw, g, 0], 2, COLOURS.zoneEdge);
+      line(project, [-hw, back, 0], [-hw, g, 0], 2, COLOURS.zoneEdge);
+    }
+    for (const z of field.zones) {
+      polygon(project, [[z.minX, g, z.minZ], [z.maxX, g, z.minZ], [z.maxX, g, z.maxZ], [z.minX, g, z.maxZ]], COLOURS.zoneFill, COLOURS.zoneEdge);
+    }
+    line(project, [hw, g, 0], [hw, g, h], 6, COLOURS.frame);
+    line(project, [-hw, g, 0], [-hw, g, h], 6, COLOURS.frame);
+    line(project, [hw, g, h], [-hw, g, h], 6, COLOURS.frame);
+  }
+
+  function drawCar(project, f) {
+    const c = carCorners(f);
+    const faces = CAR_FACES.map((idx, i) => {
+      const pts = idx.map((k) => c[k]);
+      const centre = [0, 1, 2].map((k) => (pts[0][k] + pts[1][k] + pts[2][k] + pts[3][k]) / 4);
+      const q = project(centre);
+      return { pts, depth: q ? q.depth : Infinity, top: i === 0 };
+    });
+    faces.sort((a, b) => b.depth - a.depth);
+    for (const face of faces) polygon(project, face.pts, face.top ? COLOURS.carTop : COLOURS.carSide, "rgba(0,0,0,0.35)");
+  }
+
+  function drawBall(project, f) {
+    const p = ballAt(f);
+    const q = p && project(p);
+    if (!q) return;
+    ctx.beginPath();
+    ctx.arc(q.x, q.y, Math.max(1, data.ballRadius * q.scale), 0, Math.PI * 2);
+    ctx.fillStyle = COLOURS.ball;
+    ctx.fill();
+  }
+
+  // The ball's flight from the firing until it was counted, taken away
+  // (a goal explodes it) or put somewhere else: a jump no flight makes.
+  const TELEPORT = 400;
+  function drawPath(project, shot, f) {
+    if (shot.fireFrame === null) return;
+    const end = Math.min(shot.countFrame, N - 1);
+    ctx.beginPath();
+    let before = null;
+    for (let i = shot.fireFrame; i <= end; ++i) {
+      const p = ballAt(i);
+      if (!p || (before && Math.hypot(p[0] - before[0], p[1] - before[1], p[2] - before[2]) > TELEPORT)) break;
+      const q = project(p);
+      if (q) (before ? ctx.lineTo(q.x, q.y) : ctx.moveTo(q.x, q.y));
+      before = q ? p : before;
+    }
+    ctx.strokeStyle = COLOURS.path;
+    ctx.lineWidth = 2;
+    ctx.setLineDash(f >= shot.fireFrame ? [] : [6, 6]);
+    ctx.stroke();
+    ctx.setLineDash([]);
+  }
+
+  // The HUD as the plugin drew it, in the game view's pixels scaled to the
+  // canvas; the host draws a text's shadow one scale step down and right.
+  const channel = (v) => (Number.isFinite(v) ? Math.min(255, Math.max(0, Math.round(v))) : 0);
+  const scaleOf = (s) => (Number.isFinite(s) && s > 0 ? Math.min(s, 100) : 1);
+  function drawHud(f) {
+    const k = W / data.hud.width;
+    for (const t of drawingAt(f)) {
+      if (t.x === null || t.y === null || Math.abs(t.x) > 1e6 || Math.abs(t.y) > 1e6) continue;
+      const xs = scaleOf(t.xScale), ys = scaleOf(t.yScale);
+      ctx.save();
+      ctx.font = `${data.hud.fontPixels * ys * k}px "DejaVu Sans Mono", monospace`;
+      ctx.textBaseline = "top";
+      const put = (dx, dy, colour) => {
+        ctx.save();
+        ctx.translate((t.x + dx) * k, (t.y + dy) * k);
+        ctx.scale(xs / ys, 1);
+        ctx.fillStyle = colour;
+        ctx.fillText(t.text, 0, 0);
+        ctx.restore();
+      };
+      if (t.dropShadow) put(xs, ys, "rgba(0,0,0,0.63)");
+      const c = t.color.map(channel);
+      put(0, 0, `rgba(${c[0]},${c[1]},${c[2]},${c[3] / 255})`);
+      ctx.restore();
+    }
+  }
+
+  function nearerFirst(project, f) {
+    const b = ballAt(f), bq = b && project(b);
+    const cq = carThere[f] ? project([car[6 * f], car[6 * f + 1], car[6 * f + 2]]) : null;
+    return (bq ? bq.depth : -Infinity) > (cq ? cq.depth : -Infinity);
+  }
+
+  // ---- state
+  const state = { frame: 0, view: "keeper", playing: false, speed: 1, shot: 0, drawnFrames: 0, firstDrawnAt: null };
+
+  function draw() {
+    const project = projections[state.view];
+    const f = state.frame;
+    const shot = shots[state.shot];
+    drawArena(project, state.view);
+    if (shot) drawPath(project, shot, f);
+    const ballBehind = nearerFirst(project, f);
+    if (ballBehind) drawBall(project, f);
+    if (carThere[f]) drawCar(project, f);
+    if (!ballBehind) drawBall(project, f);
+    if (state.view === "keeper") drawHud(f);
+    state.drawnFrames += 1;
+    if (state.firstDrawnAt === null) state.firstDrawnAt = performance.now();
+  }
+
+  // ---- the page around the canvas
+  const $ = (id) => document.getElementById(id);
+  const scrub = $("scrub");
+  scrub.max = String(Math.max(0, N - 1));
+  const fmt = (v, digits) => (v === null || v === undefined ? "none" : Number(v).toFixed(digits));
+
+  const run = data.run;
+  $("run-line").textContent =
+    `seed ${run.seed === null ? "none" : run.seed}, difficulty ${run.difficulty || "?"}, keeper skill ${run.keeperSkill}: ` +
+    `score ${run.score}, ${run.saves} saves of ${run.attempts} shots${run.completed ? "" : " (the run did not complete)"}`;
+  $("shot-count").textContent = String(shots.length);
+
+  const rows = [];
+  const marks = [];
+  const tbody = document.querySelector("#shot-table tbody");
+  shots.forEach((s, i) => {
+    const tr = document.createElement("tr");
+    tr.dataset.shot = String(s.n);
+    const cells = [String(s.n), s.zone || "outside", s.speed === null ? "" : fmt(s.speed, 0), OUTCOME_TEXT[s.outcome]];
+    cells.forEach((text, c) => {
+      const td = document.createElement("td");
+      td.textContent = text;
+      if (c === 3) td.className = `outcome ${s.outcome}`;
+      tr.appendChild(td);
+    });
+    tr.addEventListener("click", () => goToShot(i));
+    tbody.appendChild(tr);
+    rows.push(tr);
+
+    const mark = document.createElement("button");
+    mark.type = "button";
+    mark.className = `mark ${s.outcome}`;
+    mark.title = `Shot ${s.n}: ${OUTCOME_TEXT[s.outcome]}`;
+    mark.style.left = `${(100 * (s.fireFrame === null ? s.countFrame : s.fireFrame)) / Math.max(1, N - 1)}%`;
+    mark.addEventListener("click", () => goToShot(i));
+    $("marks").appendChild(mark);
+    marks.push(mark);
+  });
+
+  function showShotPanel() {
+    const s = shots[state.shot];
+    if (!s) return;
+    $("panel-number").textContent = `${s.n} of ${shots.length}`;
+    $("panel-zone").textContent = s.zone || "outside the goal mouth";
+    $("panel-aim").textContent = s.target ? `X ${fmt(s.target[0], 0)}, height ${fmt(s.target[2], 0)}` : "not fired";
+    $("panel-speed").textContent = s.speed === null ? "not fired" : `${fmt(s.speed, 0)} units/s`;
+    const outcome = $("panel-outcome");
+    outcome.textContent = OUTCOME_TEXT[s.outcome];
+    outcome.className = s.outcome;
+    $("panel-touch").textContent = s.firstTouchSeconds === null ? "none" : `${fmt(s.firstTouchSeconds, 2)} s after the shot`;
+    $("panel-points").textContent = String(s.points);
+    rows.forEach((r, i) => r.classList.toggle("current", i === state.shot));
+    marks.forEach((m, i) => m.classList.toggle("current", i === state.shot));
+  }
+
+  function setFrame(f) {
+    state.frame = Math.max(0, Math.min(Math.floor(f), N - 1));
+    const shot = shotIndexAt(state.frame);
+    if (shot !== state.shot) {
+      state.shot = shot;
+      showShotPanel();
+      if (shots[shot]) history.replaceState(null, "", `#shot=${shots[shot].n}`);
+    }
+    scrub.value = String(state.frame);
+    const seconds = state.frame / hz;
+    $("clock").textContent = `${Math.floor(seconds / 60)}:${(seconds % 60).toFixed(2).padStart(5, "0")} (frame ${state.frame})`;
+    draw();
+  }
+  function goToShot(i) {
+    if (!shots.length) return;
+    i = Math.min(Math.max(0, i), shots.length - 1);
+    state.shot = i;
+    showShotPanel();
+    history.replaceState(null, "", `#shot=${shots[i].n}`);
+    setFrame(shots[i].start);
+  }
+  function shotFromHash() {
+    const m = /^#shot=(\d+)$/.exec(location.hash);
+    if (!m) return null;
+    const i = shots.findIndex((s) => s.n === Number(m[1]));
+    return i >= 0 ? i : null;
+  }
+
+  function setPlaying(playing) {
+    state.playing = playing && N > 0;
+    $("play").textContent = state.playing ? "Pause" : "Play";
+    if (state.playing) { last = null; requestAnimationFrame(tick); }
+  }
+  let last = null, carry = 0;
+  function tick(now) {
+    if (!state.playing) return;
+    if (last !== null) {
+      carry += ((now - last) / 1000) * hz * state.speed;
+      const step = Math.floor(carry);
+      carry -= step;
+      if (step > 0) {
+        if (state.frame + step >= N - 1) { setFrame(N - 1); setPlaying(false); return; }
+        setFrame(state.frame + step);
+      }
+    }
+    last = now;
+    requestAnimationFrame(tick);
+  }
+  function setSpeed(speed) {
+    state.speed = speed;
+    $("speed").value = String(speed);
+  }
+  const SPEEDS = [0.25, 0.5, 1, 2, 4, 8];
+  function stepSpeed(by) {
+    const i = SPEEDS.indexOf(state.speed);
+    setSpeed(SPEEDS[Math.min(SPEEDS.length - 1, Math.max(0, (i < 0 ? 2 : i) + by))]);
+  }
+  function setView(view) {
+    state.view = view;
+    document.querySelectorAll("#views button").forEach((b) => b.setAttribute("aria-selected", String(b.dataset.view === view)));
+    draw();
+  }
+
+  $("play").addEventListener("click", () => setPlaying(!state.playing));
+  // Back to the start of this shot, or from there to the one before.
+  $("prev-shot").addEventListener("click", () => {
+    if (shots[state.shot]) goToShot(state.frame > shots[state.shot].start ? state.shot : state.shot - 1);
+  });
+  $("next-shot").addEventListener("click", () => goToShot(state.shot + 1));
+  $("speed").addEventListener("change", (e) => setSpeed(Number(e.target.value)));
+  scrub.addEventListener("input", () => setFrame(Number(scrub.value)));
+  $("go-to-shot").addEventListener("submit", (e) => {
+    e.preventDefault();
+    const n = Number($("shot-number").value);
+    const i = shots.findIndex((s) => s.n === n);
+    if (i >= 0) goToShot(i);
+  });
+  document.querySelectorAll("#views button").forEach((b) => b.addEventListener("click", () => setView(b.dataset.view)));
+  document.addEventListener("keydown", (e) => {
+    if (e.target instanceof HTMLInputElement || e.target instanceof HTMLSelectElement) return;
+    if (e.key === " ") setPlaying(!state.playing);
+    else if (e.key === "ArrowLeft") e.shiftKey ? setFrame(state.frame - 1) : $("prev-shot").click();
+    else if (e.key === "ArrowRight") e.shiftKey ? setFrame(state.frame + 1) : goToShot(state.shot + 1);
+    else if (e.key === "ArrowUp") stepSpeed(1);
+    else if (e.key === "ArrowDown") stepSpeed(-1);
+    else return;
+    e.preventDefault();
+  });
+  window.addEventListener("hashchange", () => {
+    const i = shotFromHash();
+    if (i !== null && i !== state.shot) goToShot(i);
+  });
+
+  // What a test or a curious reader may look at; changing it changes nothing.
+  window.vandrelReplay = Object.freeze({
+    get frame() { return state.frame; },
+    get view() { return state.view; },
+    get shotNumber() { return shots[state.shot] ? shots[state.shot].n : null; },
+    get playing() { return state.playing; },
+    get speed() { return state.speed; },
+    get drawnFrames() { return state.drawnFrames; },
+    get firstDrawnAt() { return state.firstDrawnAt; },
+    frameCount: N,
+    frameHz: hz,
+    shots: Object.freeze(shots.map((s) => Object.freeze({ n: s.n, zone: s.zone, outcome: s.outcome, fireFrame: s.fireFrame, countFrame: s.countFrame }))),
+    // The canvas pixel where a world point shows in a view (keeper, top,
+    // side), at the canvas's size or another.
+    project(view, point, width = W, height = H) {
+      const p = view === "keeper" ? vandrelProjection.keeper(data.keeperCamera, width, height)
+        : vandrelProjection[view](field, width, height);
+      const q = p(point);
+      return q && { x: q.x, y: q.y, scale: q.scale };
+    },
+    // Where the ball is drawn in a view at a frame (the current one by default), with its radius; null when there is none.
+    ballPixel(view = state.view, frame = state.frame) {
+      const b = ballAt(frame), q = b && projections[view](b);
+      return q && { x: q.x, y: q.y, radius: Math.max(1, data.ballRadius * q.scale) };
+    },
+    ballAt(frame) { return ballAt(frame); },
+  });
+
+  const opening = shotFromHash();
+  state.shot = -1;
+  if (opening !== null) goToShot(opening);
+  else { state.shot = 0; showShotPanel(); setFrame(0); }
+})();

@@ -1,0 +1,193 @@
+#!/usr/bin/env python3
+"""The replay page in a real browser (Debian's headless Chromium, driven over
+the DevTools protocol): made by the built vandrel-sim from a fixed seed, it
+must load without a script or console error, list the run's shots with the
+outcomes summary.json gives, draw the ball where the world had it, project as
+the simulator does, and open at the shot a link names.
+
+Needs VANDREL_SIM (the built simulator); CTest passes it."""
+
+import base64
+import json
+import math
+import os
+import pathlib
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "scripts"))
+from chromium_cdp import CHROMIUM, Chromium, Png  # noqa: E402
+
+SEED = "7"
+GRAVITY = -650.0  # sim/field.h kGravity: a shot flies free until it is touched
+OUTCOME_TEXT = {"goal": "goal", "saved": "saved", "cleared": "cleared by the keeper"}
+BALL_COLOUR = (255, 128, 0)
+
+
+def outcome_of(shot):
+    if shot["outcome"] == "goal":
+        return "goal"
+    return "cleared" if shot["cleared"] else "saved"
+
+
+def is_ball_colour(rgb):
+    return abs(rgb[0] - BALL_COLOUR[0]) <= 30 and abs(rgb[1] - BALL_COLOUR[1]) <= 40 and rgb[2] <= 60
+
+
+class ReplayPage(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        sim = os.environ.get("VANDREL_SIM")
+        if not sim or not os.access(sim, os.X_OK):
+            raise RuntimeError("set VANDREL_SIM to the built vandrel-sim (CTest does)")
+        cls.work = tempfile.TemporaryDirectory(prefix="vandrel-replay-test-")
+        cls.page = pathlib.Path(cls.work.name) / "replay.html"
+        run = subprocess.run([sim, "--quiet", "--seed", SEED, "--out", cls.work.name, "--replay", str(cls.page)],
+                             capture_output=True, text=True, timeout=300)
+        if run.returncode != 0:
+            raise RuntimeError(f"vandrel-sim exited {run.returncode}: {run.stderr}")
+        cls.summary = json.loads((pathlib.Path(cls.work.name) / "summary.json").read_text())
+        cls.browser = Chromium(width=1600, height=1000)
+        cls.url = cls.page.as_uri()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.work.cleanup()
+
+    def setUp(self):
+        self.browser.errors.clear()
+
+    def tearDown(self):
+        self.assertEqual(self.browser.errors, [], "the page reported errors")
+
+    def js(self, expression):
+        return self.browser.evaluate(expression)
+
+    def open(self, fragment=""):
+        self.browser.open("about:blank")  # a new document each time, not a jump within the last one
+        self.browser.open(self.url + fragment)
+        self.assertIsNotNone(self.js("window.vandrelReplay && vandrelReplay.firstDrawnAt"), "nothing was drawn")
+
+    def to_page(self, canvas_point):
+        """A canvas pixel as a pixel of the page (the canvas is shown scaled)."""
+        box = self.js("(() => { const c = document.getElementById('view'), r = c.getBoundingClientRect();"
+                      " return [r.left, r.top, r.width / c.width, r.height / c.height]; })()")
+        return box[0] + canvas_point["x"] * box[2], box[1] + canvas_point["y"] * box[3], box[2]
+
+    def pixels_around(self, x, y, half=110):
+        """A screenshot of the square around (x, y): its decoded picture and its corner."""
+        left, top = max(0, int(x) - half), max(0, int(y) - half)
+        shot = self.browser.page("Page.captureScreenshot", {
+            "format": "png", "clip": {"x": left, "y": top, "width": 2 * half, "height": 2 * half, "scale": 1}})
+        return Png(base64.b64decode(shot["data"])), left, top
+
+    # ------------------------------------------------------------------ tests
+
+    def test_lists_every_shot_with_the_outcome_of_the_summary(self):
+        self.open()
+        shots = self.summary["shots"]
+        self.assertEqual(len(shots), 50)
+        self.assertEqual(self.js("document.getElementById('shot-count').textContent"), str(len(shots)))
+        rows = self.js("[...document.querySelectorAll('#shot-table tbody tr')]"
+                       ".map(r => [...r.cells].map(c => c.textContent))")
+        self.assertEqual(len(rows), len(shots))
+        for row, shot in zip(rows, shots):
+            self.assertEqual(row[0], str(shot["n"]))
+            self.assertEqual(row[1], shot["zone"])
+            self.assertEqual(row[3], OUTCOME_TEXT[outcome_of(shot)], f"shot {shot['n']}")
+        marks = self.js("[...document.querySelectorAll('#marks .mark')].map(m => m.className.split(' ')[1])")
+        self.assertEqual(marks, [outcome_of(s) for s in shots])
+
+    def test_projects_as_the_simulator_does(self):
+        self.open()
+        fixture = json.loads((ROOT / "tests/sim/keeper_view_points.json").read_text())
+        for p in fixture["points"]:
+            got = self.js(f"vandrelReplay.project('keeper', {json.dumps(p['point'])}, {fixture['width']}, {fixture['height']})")
+            self.assertAlmostEqual(got["x"], p["pixel"][0], delta=0.01, msg=p["what"])
+            self.assertAlmostEqual(got["y"], p["pixel"][1], delta=0.01, msg=p["what"])
+
+    def flying_ball(self):
+        """A frame mid-flight, and where the ball was then, worked out from
+        the summary's shot (fired from `start` at `velocity`, flying free)."""
+        hz = self.summary["settings"]["frame_hz"]
+        start_ms = self.summary["settings"]["clock_start"]
+        for shot in self.summary["shots"]:
+            fire_frame = math.ceil((shot["fire_t"] - start_ms) * hz / 1000)
+            steps = int(0.8 * hz)
+            t = steps / hz
+            touched = shot["reaction_ms"] is not None and shot["reaction_ms"] < 1000 * t + 300
+            where = [shot["start"][i] + shot["velocity"][i] * t + (0.5 * GRAVITY * t * t if i == 2 else 0) for i in range(3)]
+            seen = self.js(f"vandrelReplay.project('keeper', {json.dumps(where)}, 1280, 720)")
+            # The HUD's two lines during a run: "Score" and "Saves/Attempts", top left.
+            clear_of_hud = seen["x"] > 800 or seen["y"] > 200
+            if not touched and where[2] > 200 and clear_of_hud:
+                return fire_frame + steps, where, shot["n"]
+        self.fail("no shot of this seed flies clear of the HUD")
+
+    def test_draws_the_ball_where_the_world_had_it(self):
+        self.open()
+        frame, where, n = self.flying_ball()
+        self.js(f"(() => {{ const s = document.getElementById('scrub'); s.value = {frame};"
+                " s.dispatchEvent(new Event('input')); })()")
+        self.assertEqual(self.js("vandrelReplay.frame"), frame)
+        self.assertEqual(self.js("vandrelReplay.shotNumber"), n)
+        recorded = self.js(f"vandrelReplay.ballAt({frame})")
+        for axis in range(3):
+            self.assertAlmostEqual(recorded[axis], where[axis], delta=2.0, msg="the recorded ball against its flight")
+
+        for view in ("keeper", "top", "side"):
+            with self.subTest(view=view):
+                self.js(f"document.querySelector('#views button[data-view={view}]').click()")
+                self.assertEqual(self.js("vandrelReplay.view"), view)
+                seen = self.js(f"vandrelReplay.project('{view}', {json.dumps(where)})")
+                x, y, scale = self.to_page(seen)
+                radius = self.js(f"vandrelReplay.ballPixel('{view}').radius") * scale
+                self.assertGreaterEqual(radius, 3, "the ball is big enough to find")
+                picture, left, top = self.pixels_around(x, y)
+                self.assertTrue(is_ball_colour(picture.pixel(x - left, y - top)),
+                                f"{view}: no ball at ({x:.0f}, {y:.0f}): {picture.pixel(x - left, y - top)}")
+                away = radius * 3 + 40
+                self.assertFalse(is_ball_colour(picture.pixel(x - left + away, y - top)), f"{view}: ball colour off the ball")
+                self.assertFalse(is_ball_colour(picture.pixel(x - left, y - top - away)), f"{view}: ball colour off the ball")
+
+    def test_a_link_opens_at_its_shot_and_the_address_follows_the_shot(self):
+        self.open("#shot=23")
+        self.assertEqual(self.js("vandrelReplay.shotNumber"), 23)
+        self.assertTrue(self.js("document.getElementById('panel-number').textContent").startswith("23 "))
+        self.assertEqual(self.js("document.querySelector('#shot-table tr.current').dataset.shot"), "23")
+        shot = next(s for s in self.js("vandrelReplay.shots") if s["n"] == 23)
+        self.assertLessEqual(self.js("vandrelReplay.frame"), shot["fireFrame"])
+        self.js("document.getElementById('next-shot').click()")
+        self.assertEqual(self.js("location.hash"), "#shot=24")
+        self.browser.page("Input.dispatchKeyEvent",
+                          {"type": "keyDown", "key": "ArrowLeft", "code": "ArrowLeft", "windowsVirtualKeyCode": 37})
+        self.assertEqual(self.js("vandrelReplay.shotNumber"), 23)
+        self.assertEqual(self.js("location.hash"), "#shot=23")
+
+    def test_space_plays_and_the_speed_follows_the_arrows(self):
+        self.open("#shot=2")
+        before = self.js("vandrelReplay.frame")
+        key = {"key": " ", "code": "Space", "windowsVirtualKeyCode": 32}
+        self.browser.page("Input.dispatchKeyEvent", {"type": "keyDown", **key})
+        self.browser.page("Input.dispatchKeyEvent", {"type": "keyUp", **key})
+        self.assertTrue(self.js("vandrelReplay.playing"))
+        for _ in range(2):
+            self.browser.page("Input.dispatchKeyEvent",
+                              {"type": "keyDown", "key": "ArrowUp", "code": "ArrowUp", "windowsVirtualKeyCode": 38})
+        self.assertEqual(self.js("vandrelReplay.speed"), 4)
+        self.js("new Promise(done => setTimeout(done, 500))")
+        self.assertGreater(self.js("vandrelReplay.frame"), before)
+        self.browser.page("Input.dispatchKeyEvent", {"type": "keyDown", **key})
+        self.assertFalse(self.js("vandrelReplay.playing"))
+
+
+if __name__ == "__main__":
+    if not os.access(CHROMIUM, os.X_OK):
+        print(f"replay browser test: FAILED: {CHROMIUM} is missing; run `scripts/install-deps browser` "
+              "(make test installs it)", file=sys.stderr)
+        sys.exit(1)
+    unittest.main(verbosity=2)
