@@ -2,7 +2,9 @@
 SHELL := /bin/bash
 ARGS ?=
 # The replay page make run writes (empty: none); its path is the run's last line.
+# ARGS that name a --replay of their own take its place.
 REPLAY ?= out/replay.html
+RUN_REPLAY = $(if $(findstring --replay,$(ARGS)),,$(REPLAY))
 FUZZ_SECONDS ?= 600
 # Microsoft's standard library (a checkout of microsoft/STL at commit
 # cf1313c39169dc376761eddee23c5e408e01aaa9), which the MSVC-ABI Windows build
@@ -67,8 +69,8 @@ build-fuzz: deps
 run: deps
 	@cmake --preset default >/dev/null
 	@cmake --build --preset sim
-	@$(if $(REPLAY),mkdir -p $(dir $(REPLAY)))
-	@./build/default/apps/vandrel-sim $(ARGS) $(if $(REPLAY),--replay $(REPLAY))
+	@$(if $(RUN_REPLAY),mkdir -p $(dir $(REPLAY)))
+	@./build/default/apps/vandrel-sim $(ARGS) $(if $(RUN_REPLAY),--replay $(REPLAY))
 
 # The inner loop: the unit suites of the default tree, built and run.
 check: deps-test
