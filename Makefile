@@ -9,6 +9,18 @@ VANDREL_MSVC_STL_DIR ?= $(abspath $(CURDIR)/../shared/msvc-stl)
 MSVC_STL_FOUND := $(wildcard $(VANDREL_MSVC_STL_DIR)/.)
 MSVC_SKIP_LINE := test-windows: SKIPPED the MSVC-ABI Windows build (build/windows-clang-cl, the Vandrel.dll players install) and its PE and Wine tests: no microsoft/STL at $(VANDREL_MSVC_STL_DIR); to enable, pass VANDREL_MSVC_STL_DIR=<checkout of microsoft/STL at commit cf1313c39169dc376761eddee23c5e408e01aaa9> to make (or -DVANDREL_MSVC_STL_DIR=... to cmake --preset windows-clang-cl)
 FUZZ_JOBS ?= 1
+# VANDREL_FETCH_MSVC_STL=1: where no microsoft/STL is given (VANDREL_MSVC_STL_DIR
+# left at its default) and none is beside the checkout, the MSVC-ABI build
+# downloads the pinned commit's source archive and checks its SHA-256
+# (windows/msvc-runtime/msvc-stl-source.cmake). Off by default; never in make test.
+VANDREL_FETCH_MSVC_STL ?=
+MSVC_STL_FETCH := $(and $(VANDREL_FETCH_MSVC_STL),$(filter file,$(origin VANDREL_MSVC_STL_DIR)),$(if $(MSVC_STL_FOUND),,yes))
+ifneq ($(MSVC_STL_FETCH),)
+MSVC_STL_CMAKE_ARGS := -DVANDREL_MSVC_STL_DIR= -DVANDREL_FETCH_MSVC_STL=ON \
+  $(if $(VANDREL_MSVC_STL_SHA256),-DVANDREL_MSVC_STL_SHA256=$(VANDREL_MSVC_STL_SHA256))
+else
+MSVC_STL_CMAKE_ARGS := -DVANDREL_MSVC_STL_DIR=$(VANDREL_MSVC_STL_DIR) -DVANDREL_FETCH_MSVC_STL=OFF
+endif
 
 .PHONY: all deps deps-test build build-asan build-windows build-windows-mingw build-windows-msvc build-fuzz run check test test-windows fuzz bench profile-frames clean
 
@@ -48,7 +60,7 @@ build-windows-mingw:
 
 build-windows-msvc:
 	@scripts/install-deps windows-msvc
-	@cmake --preset windows-clang-cl -DVANDREL_MSVC_STL_DIR=$(VANDREL_MSVC_STL_DIR) >/dev/null
+	@cmake --preset windows-clang-cl $(MSVC_STL_CMAKE_ARGS) >/dev/null
 	@cmake --build --preset windows-clang-cl
 
 build-fuzz: deps
