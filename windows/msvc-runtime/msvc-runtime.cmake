@@ -17,6 +17,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/msvc-stl-source.cmake)
 vandrel_msvc_stl_locate("${VANDREL_MSVC_STL_DIR}" ${CMAKE_SOURCE_DIR}/../shared/msvc-stl ${CMAKE_BINARY_DIR}/_deps/msvc-stl)
 include(${CMAKE_CURRENT_LIST_DIR}/check-inputs.cmake)
 vandrel_msvc_check_inputs()
+vandrel_map_path_prefix(${VANDREL_MSVC_STL_DIR} msvc-stl)
 
 set(_runtime ${CMAKE_CURRENT_LIST_DIR})
 
