@@ -22,7 +22,7 @@ else
 MSVC_STL_CMAKE_ARGS := -DVANDREL_MSVC_STL_DIR=$(VANDREL_MSVC_STL_DIR) -DVANDREL_FETCH_MSVC_STL=OFF
 endif
 
-.PHONY: all deps deps-test build build-asan build-windows build-windows-mingw build-windows-msvc build-fuzz run check test test-windows fuzz bench profile-frames clean
+.PHONY: all deps deps-test build build-asan build-windows build-windows-mingw build-windows-msvc dist build-fuzz run check test test-windows fuzz bench profile-frames clean
 
 all: build
 
@@ -62,6 +62,18 @@ build-windows-msvc:
 	@scripts/install-deps windows-msvc
 	@cmake --preset windows-clang-cl $(MSVC_STL_CMAKE_ARGS) >/dev/null
 	@cmake --build --preset windows-clang-cl
+
+# The archive a player downloads: the MSVC-ABI Vandrel.dll, the player's guide,
+# the licences and SHA256SUMS, in dist/ (windows/dist.cmake). Only that DLL is
+# ever packed: without microsoft/STL this stops rather than pack a mingw-w64 one.
+dist:
+ifeq ($(MSVC_STL_FOUND)$(MSVC_STL_FETCH),)
+	@echo "dist: no microsoft/STL at $(VANDREL_MSVC_STL_DIR), which the player's Vandrel.dll is built against; pass VANDREL_MSVC_STL_DIR=<checkout of microsoft/STL at commit cf1313c39169dc376761eddee23c5e408e01aaa9>, or VANDREL_FETCH_MSVC_STL=1 to download it (docs/WINDOWS.md)" >&2
+	@exit 1
+endif
+	@scripts/install-deps windows-msvc
+	@cmake --preset windows-clang-cl $(MSVC_STL_CMAKE_ARGS) >/dev/null
+	@cmake --build --preset windows-clang-cl --target dist
 
 build-fuzz: deps
 	@scripts/install-deps fuzz
