@@ -12,11 +12,13 @@ FUZZ_JOBS ?= 1
 # VANDREL_FETCH_MSVC_STL=1: where no microsoft/STL is given (VANDREL_MSVC_STL_DIR
 # left at its default) and none is beside the checkout, the MSVC-ABI build
 # downloads the pinned commit's source archive and checks its SHA-256
-# (windows/msvc-runtime/msvc-stl-source.cmake). Off by default; never in make test.
+# (windows/msvc-runtime/msvc-stl-source.cmake; VANDREL_MSVC_STL_URL and
+# VANDREL_MSVC_STL_SHA256 override the pinned ones). Off by default; never in make test.
 VANDREL_FETCH_MSVC_STL ?=
 MSVC_STL_FETCH := $(and $(VANDREL_FETCH_MSVC_STL),$(filter file,$(origin VANDREL_MSVC_STL_DIR)),$(if $(MSVC_STL_FOUND),,yes))
 ifneq ($(MSVC_STL_FETCH),)
 MSVC_STL_CMAKE_ARGS := -DVANDREL_MSVC_STL_DIR= -DVANDREL_FETCH_MSVC_STL=ON \
+  $(if $(VANDREL_MSVC_STL_URL),-DVANDREL_MSVC_STL_URL=$(VANDREL_MSVC_STL_URL)) \
   $(if $(VANDREL_MSVC_STL_SHA256),-DVANDREL_MSVC_STL_SHA256=$(VANDREL_MSVC_STL_SHA256))
 else
 MSVC_STL_CMAKE_ARGS := -DVANDREL_MSVC_STL_DIR=$(VANDREL_MSVC_STL_DIR) -DVANDREL_FETCH_MSVC_STL=OFF

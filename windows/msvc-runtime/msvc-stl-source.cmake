@@ -46,8 +46,8 @@ function(vandrel_msvc_stl_fetch download_dir out_var)
   if(expected STREQUAL VANDREL_MSVC_STL_SHA256_UNCONFIRMED)
     message(FATAL_ERROR "microsoft/STL download refused: the archive's SHA-256 is not filled in yet "
       "(VANDREL_MSVC_STL_SHA256 in ${CMAKE_CURRENT_FUNCTION_LIST_FILE}); download ${url}, confirm it "
-      "holds commit ${VANDREL_MSVC_STL_COMMIT} and pass -DVANDREL_MSVC_STL_SHA256=<its sha256sum>, "
-      "or set VANDREL_MSVC_STL_DIR to a checkout of that commit")
+      "holds commit ${VANDREL_MSVC_STL_COMMIT} and pass VANDREL_MSVC_STL_SHA256=<its sha256sum> "
+      "(to make, or with -D to cmake), or set VANDREL_MSVC_STL_DIR to a checkout of that commit")
   endif()
   string(LENGTH "${expected}" length)
   if(NOT expected MATCHES "^[0-9a-f]+$" OR NOT length EQUAL 64)
