@@ -13,8 +13,22 @@ VANDREL_MSVC_STL_DIR ?= $(abspath $(CURDIR)/../shared/msvc-stl)
 MSVC_STL_FOUND := $(wildcard $(VANDREL_MSVC_STL_DIR)/.)
 MSVC_SKIP_LINE := test-windows: SKIPPED the MSVC-ABI Windows build (build/windows-clang-cl, the Vandrel.dll players install) and its PE and Wine tests: no microsoft/STL at $(VANDREL_MSVC_STL_DIR); to enable, pass VANDREL_MSVC_STL_DIR=<checkout of microsoft/STL at commit cf1313c39169dc376761eddee23c5e408e01aaa9> to make (or -DVANDREL_MSVC_STL_DIR=... to cmake --preset windows-clang-cl)
 FUZZ_JOBS ?= 1
+# VANDREL_FETCH_MSVC_STL=1: where no microsoft/STL is given (VANDREL_MSVC_STL_DIR
+# left at its default) and none is beside the checkout, the MSVC-ABI build
+# downloads the pinned commit's source archive and checks its SHA-256
+# (windows/msvc-runtime/msvc-stl-source.cmake; VANDREL_MSVC_STL_URL and
+# VANDREL_MSVC_STL_SHA256 override the pinned ones). Off by default; never in make test.
+VANDREL_FETCH_MSVC_STL ?=
+MSVC_STL_FETCH := $(and $(VANDREL_FETCH_MSVC_STL),$(filter file,$(origin VANDREL_MSVC_STL_DIR)),$(if $(MSVC_STL_FOUND),,yes))
+ifneq ($(MSVC_STL_FETCH),)
+MSVC_STL_CMAKE_ARGS := -DVANDREL_MSVC_STL_DIR= -DVANDREL_FETCH_MSVC_STL=ON \
+  $(if $(VANDREL_MSVC_STL_URL),-DVANDREL_MSVC_STL_URL=$(VANDREL_MSVC_STL_URL)) \
+  $(if $(VANDREL_MSVC_STL_SHA256),-DVANDREL_MSVC_STL_SHA256=$(VANDREL_MSVC_STL_SHA256))
+else
+MSVC_STL_CMAKE_ARGS := -DVANDREL_MSVC_STL_DIR=$(VANDREL_MSVC_STL_DIR) -DVANDREL_FETCH_MSVC_STL=OFF
+endif
 
-.PHONY: all deps deps-test deps-browser build build-asan build-windows build-windows-mingw build-windows-msvc build-fuzz run check test test-windows fuzz bench profile-frames difficulty-chart clean
+.PHONY: all deps deps-test deps-browser build build-asan build-windows build-windows-mingw build-windows-msvc dist build-fuzz run check test test-windows fuzz bench profile-frames difficulty-chart clean
 
 all: build
 
@@ -56,8 +70,20 @@ build-windows-mingw:
 
 build-windows-msvc:
 	@scripts/install-deps windows-msvc
-	@cmake --preset windows-clang-cl -DVANDREL_MSVC_STL_DIR=$(VANDREL_MSVC_STL_DIR) >/dev/null
+	@cmake --preset windows-clang-cl $(MSVC_STL_CMAKE_ARGS) >/dev/null
 	@cmake --build --preset windows-clang-cl
+
+# The archive a player downloads: the MSVC-ABI Vandrel.dll, the player's guide,
+# the licences and SHA256SUMS, in dist/ (windows/dist.cmake). Only that DLL is
+# ever packed: without microsoft/STL this stops rather than pack a mingw-w64 one.
+dist:
+ifeq ($(MSVC_STL_FOUND)$(MSVC_STL_FETCH),)
+	@echo "dist: no microsoft/STL at $(VANDREL_MSVC_STL_DIR), which the player's Vandrel.dll is built against; pass VANDREL_MSVC_STL_DIR=<checkout of microsoft/STL at commit cf1313c39169dc376761eddee23c5e408e01aaa9>, or VANDREL_FETCH_MSVC_STL=1 to download it (docs/WINDOWS.md)" >&2
+	@exit 1
+endif
+	@scripts/install-deps windows-msvc
+	@cmake --preset windows-clang-cl $(MSVC_STL_CMAKE_ARGS) >/dev/null
+	@cmake --build --preset windows-clang-cl --target dist
 
 build-fuzz: deps
 	@scripts/install-deps fuzz

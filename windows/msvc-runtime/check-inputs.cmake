@@ -3,17 +3,19 @@
 # checkout, Wine's headers and DLLs, LLVM's tools.
 include_guard(GLOBAL)
 
-# What the build reads from the microsoft/STL checkout.
+# What the build reads from the microsoft/STL checkout (the licence and its
+# notice go into the player's archive).
 set(VANDREL_MSVC_STL_FILES
   stl/inc/yvals_core.h stl/inc/xstring stl/inc/memory stl/inc/functional stl/inc/vector
   stl/src/asan_noop.cpp stl/src/charconv.cpp stl/src/format.cpp stl/src/locale0.cpp stl/src/locale0_implib.cpp stl/src/print.cpp
   stl/src/sharedmutex.cpp stl/src/syserror_import_lib.cpp stl/src/xcharconv_ryu_tables.cpp
-  stl/src/xcharconv_tables_double.cpp stl/src/xcharconv_tables_float.cpp stl/src/xonce2.cpp)
+  stl/src/xcharconv_tables_double.cpp stl/src/xcharconv_tables_float.cpp stl/src/xonce2.cpp
+  LICENSE.txt NOTICE.txt)
 # The commit's toolset update; the next one needs Clang 17.
 set(VANDREL_MSVC_STL_UPDATE 202312)
 
 function(vandrel_msvc_check_inputs)
-  set(how "set VANDREL_MSVC_STL_DIR to a checkout of microsoft/STL at commit cf1313c39169dc376761eddee23c5e408e01aaa9")
+  set(how "set VANDREL_MSVC_STL_DIR to a checkout of microsoft/STL at commit cf1313c39169dc376761eddee23c5e408e01aaa9, or leave it empty and turn VANDREL_FETCH_MSVC_STL on to download that commit (docs/WINDOWS.md)")
   if(NOT IS_DIRECTORY "${VANDREL_MSVC_STL_DIR}")
     message(FATAL_ERROR "MSVC-ABI build: VANDREL_MSVC_STL_DIR (${VANDREL_MSVC_STL_DIR}) is not a directory; ${how}")
   endif()

@@ -6,17 +6,20 @@
 # README.md beside this file says what each piece stands in for.
 include_guard(GLOBAL)
 
-set(VANDREL_MSVC_STL_DIR ${CMAKE_SOURCE_DIR}/../shared/msvc-stl CACHE PATH
-    "A checkout of microsoft/STL at commit cf1313c39169dc376761eddee23c5e408e01aaa9 (its stl/inc and stl/src are used)")
+set(VANDREL_MSVC_STL_DIR "" CACHE PATH
+    "A checkout of microsoft/STL at commit cf1313c39169dc376761eddee23c5e408e01aaa9 (its stl/inc and stl/src are used); empty: ../shared/msvc-stl beside the source, or a download where VANDREL_FETCH_MSVC_STL is ON")
 set(VANDREL_WINE_INCLUDE /usr/include/wine/wine CACHE PATH "Wine's headers (Debian's libwine-dev): msvcrt/ and windows/")
 set(VANDREL_WINE_PE_DIR /usr/lib/x86_64-linux-gnu/wine/x86_64-windows CACHE PATH
     "Wine's x86-64 PE DLLs (Debian's wine64): the runtime the import libraries are made from")
 
+# From here on VANDREL_MSVC_STL_DIR is the folder in use (msvc-stl-source.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/msvc-stl-source.cmake)
+vandrel_msvc_stl_locate("${VANDREL_MSVC_STL_DIR}" ${CMAKE_SOURCE_DIR}/../shared/msvc-stl ${CMAKE_BINARY_DIR}/_deps/msvc-stl)
 include(${CMAKE_CURRENT_LIST_DIR}/check-inputs.cmake)
 vandrel_msvc_check_inputs()
+vandrel_map_path_prefix(${VANDREL_MSVC_STL_DIR} msvc-stl)
 
 set(_runtime ${CMAKE_CURRENT_LIST_DIR})
-get_filename_component(VANDREL_MSVC_STL_DIR "${VANDREL_MSVC_STL_DIR}" ABSOLUTE)
 
 # Search order: the stand-ins and gap fillers first (they #include_next what
 # they complete), then the standard library, Wine's CRT and Windows headers.
@@ -153,5 +156,30 @@ function(vandrel_msvc_add_runtime_tests)
     string(REPLACE " " "[ \n]+" expected "${expected}")
     string(REPLACE "." "\\." expected "${expected}")
     set_tests_properties(msvc_stl_dir_${name} PROPERTIES PASS_REGULAR_EXPRESSION "${expected}")
+  endforeach()
+
+  # The download of microsoft/STL, from local file:// archives only: the
+  # "right" one is made at test time from this tree's checkout.
+  set(script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/tests/stl_fetch_check.cmake)
+  foreach(case IN ITEMS
+      "given|chose elsewhere/msvc-stl"
+      "beside|chose shared/msvc-stl"
+      "off|shared/msvc-stl\\) is not a directory;.*VANDREL_FETCH_MSVC_STL on"
+      "right|STL headers found and compiled; reused on the second configure"
+      "wrong|download refused: file://.*made-up.tar.gz has SHA-256 [0-9a-f]+, expected 0+ .*nothing of it was used"
+      "placeholder|download refused: the archive's SHA-256 is not filled in yet"
+      "unreachable|download failed: file://.*nothing-here.tar.gz")
+    # Split by hand: the messages hold semicolons.
+    string(REGEX MATCH "^([^|]*)[|](.*)$" case "${case}")
+    set(name ${CMAKE_MATCH_1})
+    set(expected "${CMAKE_MATCH_2}")
+    add_test(NAME msvc_stl_fetch_${name}
+      COMMAND ${CMAKE_COMMAND} -DCASE=${name} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/stl-fetch-check
+              -DSTL=${VANDREL_MSVC_STL_DIR} -DCLANG_CL=${CMAKE_CXX_COMPILER} -DRUNTIME_INCLUDE=${CMAKE_CURRENT_FUNCTION_LIST_DIR}/include
+              -DWINE_INCLUDE=${VANDREL_WINE_INCLUDE} -DWINE_PE_DIR=${VANDREL_WINE_PE_DIR} -DLLVM_BIN=${VANDREL_LLVM_BIN}
+              -P ${script})
+    string(REPLACE " " "[ \n]+" expected "${expected}")
+    set_tests_properties(msvc_stl_fetch_${name} PROPERTIES
+      PASS_REGULAR_EXPRESSION "${expected}" SKIP_REGULAR_EXPRESSION "SKIPPED: ")
   endforeach()
 endfunction()

@@ -87,3 +87,15 @@ endforeach()
 vandrel_add_pe_test(pe_plugin_version Vandrel version
   "-DFIXED=${PROJECT_VERSION_MAJOR}, ${PROJECT_VERSION_MINOR}, ${PROJECT_VERSION_PATCH}, ${PROJECT_VERSION_TWEAK}"
   "-DEXPECTED=FileVersion=${PROJECT_VERSION}|ProductVersion=${PROJECT_VERSION}|FileDescription=${PROJECT_DESCRIPTION}|InternalName=Vandrel.dll|OriginalFilename=Vandrel.dll")
+
+# The shipped DLL is the same bytes whichever folder it was built in
+# (cmake/msvc_reproducible.cmake): none of this build's folders in it, no
+# build time, the linker's stamp a hash of the image. Read with Debian's
+# Python, whose python3-pefile and python3-xxhash do the reading.
+if(VANDREL_MSVC_CROSS)
+  set(VANDREL_DEBIAN_PYTHON /usr/bin/python3 CACHE FILEPATH "Debian's Python 3 (with python3-pefile and python3-xxhash)")
+  add_test(NAME pe_plugin_reproducible
+    COMMAND ${VANDREL_DEBIAN_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/check_reproducible.py $<TARGET_FILE:Vandrel>
+            --build-folder ${PROJECT_SOURCE_DIR} --build-folder ${PROJECT_BINARY_DIR}
+            --build-folder ${VANDREL_MSVC_STL_DIR})
+endif()
