@@ -48,6 +48,15 @@ char32_t utf8CodePoint(std::string_view text, std::size_t at, std::size_t length
     return code;
 }
 
+bool isUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = utf8SequenceAt(text, i);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
 std::string mendUtf8(std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,9 @@ ProgramResult runProgram(const std::string& path, const std::vector<std::string>
 
 // An empty folder of its own under the test's temporary folder.
 std::string freshDir(const std::string& name);
+
+// The names in a folder, hidden (temporary) ones included.
+std::set<std::string> filesIn(const std::string& dir);
 
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);

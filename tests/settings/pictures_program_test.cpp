@@ -119,9 +119,7 @@ TEST(PicturesProgram, WritesItsPicturesWithAStandardStreamClosed) {
             testkit::runProgram(VANDREL_PICTURES_PATH, {"--settings-png", "page.png"}, {.workingDir = dir, .closedStreams = {closed}});
         EXPECT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(load(std::filesystem::path(dir) / "page.png").width, 960);
-        std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename().string());
-        EXPECT_EQ(names, std::set<std::string>{"page.png"});
+        EXPECT_EQ(testkit::filesIn(dir), std::set<std::string>{"page.png"});
     }
 }
 

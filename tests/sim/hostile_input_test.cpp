@@ -26,21 +26,6 @@ using namespace testkit;
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-bool wellFormed(const std::string& text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = host::utf8SequenceAt(text, i);
-        if (length == 0) return false;
-        i += length;
-    }
-    return true;
-}
-
-std::set<std::string> filesIn(const std::string& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-    return names;
-}
-
 // Every line a JSON object, the first the session.
 void expectTraceOfJsonLines(const std::string& path) {
     const auto lines = readTrace(path);
@@ -75,8 +60,8 @@ TEST_P(TypedByteStrings, ReachEveryOutputWithoutEndingTheRun) {
                                                             "--replay", dir + "/r.html", "--exec", "beginVandrel " + c.bytes});
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_NE(run.err.find("did not complete within --max-seconds 3"), std::string::npos) << run.err;
-    EXPECT_TRUE(wellFormed(run.out));
-    EXPECT_TRUE(wellFormed(run.err));
+    EXPECT_TRUE(host::isUtf8(run.out));
+    EXPECT_TRUE(host::isUtf8(run.err));
 
     const json summary = json::parse(readFile(dir + "/o/summary.json"));
     EXPECT_EQ(summary["settings"]["exec"], "beginVandrel " + c.mended);
@@ -92,7 +77,7 @@ TEST_P(TypedByteStrings, ReachEveryOutputWithoutEndingTheRun) {
     }
     EXPECT_TRUE(notified);
     EXPECT_TRUE(fs::is_regular_file(dir + "/o/shot-map.svg"));
-    EXPECT_TRUE(wellFormed(readFile(dir + "/r.html")));
+    EXPECT_TRUE(host::isUtf8(readFile(dir + "/r.html")));
 }
 
 // A value the console refuses is named in the message, shown escaped.
@@ -101,7 +86,7 @@ TEST_P(TypedByteStrings, AreShownEscapedWhenTheConsoleRefusesThem) {
     const ProgramResult run = runProgram(VANDREL_SIM_PATH, {"--quiet", "--exec", "vandrel_difficulty " + c.bytes});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err.rfind("vandrel-sim: --exec: vandrel_difficulty: \"" + c.shown + "\" is not a number", 0), 0u) << run.err;
-    EXPECT_TRUE(wellFormed(run.err));
+    EXPECT_TRUE(host::isUtf8(run.err));
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line";
 }
 
@@ -152,7 +137,7 @@ TEST_P(ClosedStream, NeverLetsAnOutputLandOnIt) {
     if (closed != 1) {
         EXPECT_NE(run.out.find("shot  2/50"), std::string::npos);
     }
-    EXPECT_EQ(filesIn(dir), (std::set<std::string>{"hud.png", "o", "t.jsonl"}));
+    EXPECT_EQ(testkit::filesIn(dir), (std::set<std::string>{"hud.png", "o", "t.jsonl"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, ClosedStream, ::testing::Values(0, 1, 2),
@@ -191,7 +176,7 @@ TEST(Links, AnOutputThroughALinkWritesTheFileItNamesAndTheLinkStays) {
     EXPECT_EQ(readFile(dir + "/pictures/page.png").substr(0, 4), "\x89PNG");
     EXPECT_EQ(json::parse(readFile(dir + "/made/summary.json"))["end"], "timed_out");
     for (const char* folder : {"", "/traces", "/pictures", "/made", "/o"}) {
-        for (const auto& name : filesIn(dir + folder)) EXPECT_NE(name.front(), '.') << folder << "/" << name;
+        for (const auto& name : testkit::filesIn(dir + folder)) EXPECT_NE(name.front(), '.') << folder << "/" << name;
     }
 }
 
@@ -211,8 +196,8 @@ TEST(LongNames, EveryNameTheFileSystemTakesWorksForEveryOutput) {
                                          {.workingDir = dir});
     ASSERT_EQ(run.exitCode, 1) << run.err;
     EXPECT_NE(run.err.find("did not complete within --max-seconds 3"), std::string::npos) << run.err;
-    EXPECT_EQ(filesIn(dir), (std::set<std::string>{trace, hud, page, out, replay}));
-    EXPECT_EQ(filesIn(dir + "/" + out), (std::set<std::string>{"shot-map.svg", "summary.json"}));
+    EXPECT_EQ(testkit::filesIn(dir), (std::set<std::string>{trace, hud, page, out, replay}));
+    EXPECT_EQ(testkit::filesIn(dir + "/" + out), (std::set<std::string>{"shot-map.svg", "summary.json"}));
     expectTraceOfJsonLines(dir + "/" + trace);
 }
 
@@ -226,8 +211,8 @@ TEST(KilledRun, LeavesNoTemporaryFileBehind) {
                                                             "--hud-png", dir + "/hud.png"},
                                          {.signal = SIGKILL, .signalWhenOut = "shot  2/50"});
     EXPECT_EQ(run.exitCode, 128 + SIGKILL);
-    EXPECT_EQ(filesIn(dir), std::set<std::string>{"o"});
-    EXPECT_TRUE(filesIn(dir + "/o").empty());
+    EXPECT_EQ(testkit::filesIn(dir), std::set<std::string>{"o"});
+    EXPECT_TRUE(testkit::filesIn(dir + "/o").empty());
 }
 
 // Where temporary files do have names (file systems without unnamed files),
@@ -248,7 +233,7 @@ TEST(KilledRun, TheNextRunRemovesTheNamedLeftoversOfARunThatIsGone) {
     EXPECT_EQ(run.exitCode, 1) << run.err;
     std::set<std::string> expected = kept;
     expected.insert("t.jsonl");
-    EXPECT_EQ(filesIn(dir), expected);
+    EXPECT_EQ(testkit::filesIn(dir), expected);
 }
 
 // ------------------------------------------------- refused and early ends
@@ -271,7 +256,7 @@ TEST_P(RefusedRuns, MakeNoFolder) {
     const ProgramResult run = runProgram(VANDREL_SIM_PATH, args, {.workingDir = dir});
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-    EXPECT_TRUE(filesIn(dir).empty());
+    EXPECT_TRUE(testkit::filesIn(dir).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

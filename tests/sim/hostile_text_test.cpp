@@ -48,26 +48,17 @@ const HostileText kTexts[] = {
     {"nbsp_is_no_control", "\xC2\xA0", "\xC2\xA0", "\xC2\xA0"},
 };
 
-bool wellFormed(const std::string& text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = host::utf8SequenceAt(text, i);
-        if (length == 0) return false;
-        i += length;
-    }
-    return true;
-}
-
 class HostileTexts : public ::testing::TestWithParam<HostileText> {};
 
 TEST_P(HostileTexts, FollowTheOneRuleInEveryEncoder) {
     const HostileText& c = GetParam();
     EXPECT_EQ(host::mendUtf8(c.bytes), c.mended);
-    EXPECT_TRUE(wellFormed(host::mendUtf8(c.bytes)));
+    EXPECT_TRUE(host::isUtf8(host::mendUtf8(c.bytes)));
     EXPECT_EQ(host::escapeControls(c.bytes), c.message);
 
     // The trace: a JSON string that any strict reader takes back.
     const std::string traced = sim::jsonString(c.bytes);
-    ASSERT_TRUE(wellFormed(traced)) << traced;
+    ASSERT_TRUE(host::isUtf8(traced)) << traced;
     EXPECT_EQ(json::parse(traced).get<std::string>(), c.mended);
 
     // summary.json: the commands run and the texts the plugin drew.

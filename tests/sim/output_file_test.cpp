@@ -18,12 +18,6 @@ namespace fs = std::filesystem;
 using host::OutputFile;
 using Temporary = OutputFile::Temporary;
 
-std::set<std::string> filesIn(const std::string& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-    return names;
-}
-
 class BothTemporaries : public ::testing::TestWithParam<Temporary> {};
 
 TEST_P(BothTemporaries, ReplaceTheTargetOnlyOnCommit) {
@@ -37,12 +31,12 @@ TEST_P(BothTemporaries, ReplaceTheTargetOnlyOnCommit) {
         ASSERT_TRUE(file.write("bytes"));
         EXPECT_EQ(testkit::readFile(target), "earlier");
         if (file.unnamed()) {
-            EXPECT_EQ(filesIn(dir).size(), 1u) << "an unnamed file shows no name";
+            EXPECT_EQ(testkit::filesIn(dir).size(), 1u) << "an unnamed file shows no name";
         } else {
             // A named one is short, whatever the target's name.
             const std::string expectedStart = ".vandrel-" + std::to_string(::getpid()) + "-";
             std::size_t temporaries = 0;
-            for (const auto& name : filesIn(dir)) {
+            for (const auto& name : testkit::filesIn(dir)) {
                 if (name == fs::path(target).filename()) continue;
                 ++temporaries;
                 EXPECT_EQ(name.rfind(expectedStart, 0), 0u) << name;
@@ -56,7 +50,7 @@ TEST_P(BothTemporaries, ReplaceTheTargetOnlyOnCommit) {
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
         << "a replaced file keeps who may read it";
-    EXPECT_EQ(filesIn(dir).size(), 1u);
+    EXPECT_EQ(testkit::filesIn(dir).size(), 1u);
 }
 
 TEST_P(BothTemporaries, LeaveTheTargetAsItWasWhenAbandoned) {
@@ -67,7 +61,7 @@ TEST_P(BothTemporaries, LeaveTheTargetAsItWasWhenAbandoned) {
         ASSERT_TRUE(file.write("never seen"));
     }
     EXPECT_EQ(testkit::readFile(dir + "/out.json"), "earlier");
-    EXPECT_EQ(filesIn(dir), std::set<std::string>{"out.json"});
+    EXPECT_EQ(testkit::filesIn(dir), std::set<std::string>{"out.json"});
 }
 
 TEST_P(BothTemporaries, WriteThroughADanglingLinkAndKeepTheLink) {
@@ -81,7 +75,7 @@ TEST_P(BothTemporaries, WriteThroughADanglingLinkAndKeepTheLink) {
     }
     EXPECT_TRUE(fs::is_symlink(dir + "/link.json"));
     EXPECT_EQ(testkit::readFile(dir + "/made/later.json"), "through");
-    EXPECT_EQ(filesIn(dir + "/made"), std::set<std::string>{"later.json"});
+    EXPECT_EQ(testkit::filesIn(dir + "/made"), std::set<std::string>{"later.json"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BothTemporaries, ::testing::Values(Temporary::Unnamed, Temporary::Named),

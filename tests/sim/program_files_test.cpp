@@ -28,13 +28,6 @@ using nlohmann::json;
 
 constexpr const char* kEarlier = "an earlier file\n";
 
-// The files in a folder, temporary ones included.
-std::set<std::string> filesIn(const std::string& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-    return names;
-}
-
 // Every line whole and readable, the file ending on a newline.
 void expectWholeLines(const std::string& path) {
     const std::string text = readFile(path);

@@ -26,6 +26,9 @@ std::size_t utf8SequenceAt(std::string_view text, std::size_t at);
 // The code point of the well-formed sequence of `length` bytes at `at`.
 char32_t utf8CodePoint(std::string_view text, std::size_t at, std::size_t length);
 
+// Whether all of `text` is well-formed UTF-8.
+bool isUtf8(std::string_view text);
+
 // `text` with every byte that is not part of a well-formed sequence
 // written as \xHH.
 std::string mendUtf8(std::string_view text);
