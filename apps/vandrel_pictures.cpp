@@ -8,13 +8,11 @@
 //   2  the command line is wrong: a bad option, nothing to do, two pictures
 //      that name the same file or the plugin (nothing is written).
 #include <exception>
-#include <functional>
 #include <iostream>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
-#include "host/console_text.h"
 #include "host/host.h"
 #include "host/loader.h"
 #include "host/ui/pictures.h"

@@ -10,11 +10,9 @@ import json
 import os
 import select
 import shutil
-import struct
 import subprocess
 import tempfile
 import time
-import zlib
 
 CHROMIUM = "/usr/bin/chromium"
 FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -162,49 +160,3 @@ class Chromium:
 
     def __exit__(self, *exc):
         self.close()
-
-
-class Png:
-    """An 8-bit RGB or RGBA PNG, decoded with zlib: pixel(x, y) is (r, g, b)."""
-
-    def __init__(self, data):
-        if data[:8] != b"\x89PNG\r\n\x1a\n":
-            raise ValueError("not a PNG")
-        pos, idat = 8, b""
-        while pos < len(data):
-            length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-            body = data[pos + 8:pos + 8 + length]
-            if kind == b"IHDR":
-                self.width, self.height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
-                if depth != 8 or colour not in (2, 6) or interlace:
-                    raise ValueError(f"PNG kind not read here (depth {depth}, colour type {colour}, interlace {interlace})")
-                self.channels = 4 if colour == 6 else 3
-            elif kind == b"IDAT":
-                idat += body
-            pos += 12 + length
-        raw = zlib.decompress(idat)
-        stride = self.width * self.channels
-        rows, prev = [], bytearray(stride)
-        for y in range(self.height):
-            start = y * (stride + 1)
-            kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
-            for i in range(stride):
-                a = line[i - self.channels] if i >= self.channels else 0
-                b, c = prev[i], prev[i - self.channels] if i >= self.channels else 0
-                if kind == 1:
-                    line[i] = (line[i] + a) & 255
-                elif kind == 2:
-                    line[i] = (line[i] + b) & 255
-                elif kind == 3:
-                    line[i] = (line[i] + (a + b) // 2) & 255
-                elif kind == 4:
-                    p = a + b - c
-                    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                    line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-            rows.append(bytes(line))
-            prev = line
-        self.rows = rows
-
-    def pixel(self, x, y):
-        o = int(x) * self.channels
-        return tuple(self.rows[int(y)][o:o + 3])

@@ -149,10 +149,11 @@ std::string outputDestination(const std::string& target, std::string& error) {
     }
 }
 
-std::string unusableOutputTarget(const std::string& target) {
-    std::string error;
-    const std::string destination = outputDestination(target, error);
-    if (!error.empty()) return error;
+namespace {
+
+// Why the file at `destination` (links already followed) cannot be replaced,
+// or empty.
+std::string unusableDestination(const std::string& target, const std::string& destination) {
     std::error_code code;
     const fs::file_status status = fs::status(destination, code);
     if (code && code != std::errc::no_such_file_or_directory) {
@@ -167,10 +168,19 @@ std::string unusableOutputTarget(const std::string& target) {
     return "'" + target + "' is " + what + ", not a regular file; give the path of a file to write";
 }
 
+}  // namespace
+
+std::string unusableOutputTarget(const std::string& target) {
+    std::string error;
+    const std::string destination = outputDestination(target, error);
+    return error.empty() ? unusableDestination(target, destination) : error;
+}
+
 OutputFile::OutputFile(std::string target, [[maybe_unused]] Temporary temporary) : target_(std::move(target)) {
-    if (std::string why = unusableOutputTarget(target_); !why.empty()) throw std::runtime_error(why);
     std::string error;
     destination_ = outputDestination(target_, error);
+    if (error.empty()) error = unusableDestination(target_, destination_);
+    if (!error.empty()) throw std::runtime_error(error);
     const std::string folder = folderOf(destination_);
     removeLeftovers(folder);
 

@@ -8,6 +8,7 @@ the simulator does, and open at the shot a link names.
 Needs VANDREL_SIM (the built simulator); CTest passes it."""
 
 import base64
+import io
 import json
 import math
 import os
@@ -19,7 +20,8 @@ import unittest
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "scripts"))
-from chromium_cdp import CHROMIUM, Chromium, Png  # noqa: E402
+from chromium_cdp import CHROMIUM, Chromium  # noqa: E402
+from PIL import Image  # noqa: E402  Debian's python3-pil
 
 SEED = "7"
 GRAVITY = -650.0  # sim/field.h kGravity: a shot flies free until it is touched
@@ -83,7 +85,8 @@ class ReplayPage(unittest.TestCase):
         left, top = max(0, int(x) - half), max(0, int(y) - half)
         shot = self.browser.page("Page.captureScreenshot", {
             "format": "png", "clip": {"x": left, "y": top, "width": 2 * half, "height": 2 * half, "scale": 1}})
-        return Png(base64.b64decode(shot["data"])), left, top
+        picture = Image.open(io.BytesIO(base64.b64decode(shot["data"]))).convert("RGB")
+        return picture, left, top
 
     # ------------------------------------------------------------------ tests
 
@@ -148,11 +151,11 @@ class ReplayPage(unittest.TestCase):
                 radius = self.js(f"vandrelReplay.ballPixel('{view}').radius") * scale
                 self.assertGreaterEqual(radius, 3, "the ball is big enough to find")
                 picture, left, top = self.pixels_around(x, y)
-                self.assertTrue(is_ball_colour(picture.pixel(x - left, y - top)),
-                                f"{view}: no ball at ({x:.0f}, {y:.0f}): {picture.pixel(x - left, y - top)}")
+                self.assertTrue(is_ball_colour(picture.getpixel((int(x - left), int(y - top)))),
+                                f"{view}: no ball at ({x:.0f}, {y:.0f}): {picture.getpixel((int(x - left), int(y - top)))}")
                 away = radius * 3 + 40
-                self.assertFalse(is_ball_colour(picture.pixel(x - left + away, y - top)), f"{view}: ball colour off the ball")
-                self.assertFalse(is_ball_colour(picture.pixel(x - left, y - top - away)), f"{view}: ball colour off the ball")
+                self.assertFalse(is_ball_colour(picture.getpixel((int(x - left + away), int(y - top)))), f"{view}: ball colour off the ball")
+                self.assertFalse(is_ball_colour(picture.getpixel((int(x - left), int(y - top - away)))), f"{view}: ball colour off the ball")
 
     def test_a_link_opens_at_its_shot_and_the_address_follows_the_shot(self):
         self.open("#shot=23")

@@ -93,7 +93,6 @@ vandrel_add_pe_test(pe_plugin_version Vandrel version
 # build time, the linker's stamp a hash of the image. Read with Debian's
 # Python, whose python3-pefile and python3-xxhash do the reading.
 if(VANDREL_MSVC_CROSS)
-  set(VANDREL_DEBIAN_PYTHON /usr/bin/python3 CACHE FILEPATH "Debian's Python 3 (with python3-pefile and python3-xxhash)")
   add_test(NAME pe_plugin_reproducible
     COMMAND ${VANDREL_DEBIAN_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/check_reproducible.py $<TARGET_FILE:Vandrel>
             --build-folder ${PROJECT_SOURCE_DIR} --build-folder ${PROJECT_BINARY_DIR}
