@@ -13,8 +13,8 @@ void VandrelEngine::stageBall(BallWrapper ball) {
     const std::int32_t x = drill::randomInt(-kStageHalfWidth, kStageHalfWidth);
     const float r = ball.GetRadius();
     const std::int32_t z = drill::randomInt(drill::truncToInt(r), drill::truncToInt(r + kStageHeightSpan));
-    ballStagePosition = {static_cast<float>(x), kStageY, static_cast<float>(z)};
-    ball.SetLocation(ballStagePosition);
+    run_.ballStagePosition = {static_cast<float>(x), kStageY, static_cast<float>(z)};
+    ball.SetLocation(run_.ballStagePosition);
     ball.SetVelocity(Vector{});
     ball.SetAngularVelocity(Vector{}, false);
     ball.Stop();
@@ -28,11 +28,11 @@ void VandrelEngine::checkGoal(BallWrapper ball) {
 void VandrelEngine::checkGoal(BallWrapper& ball, const Vector& location, float r) {
     if (location.Y + r < drill::kGoalLineY) {
         ball.DoExplode();
-        phase = ShotPhase::Pause;
-        if (!shotResolved) {
-            shotResolved = true;
-            attempts += 1;
-            goalsConceded += 1;
+        run_.phase = ShotPhase::Pause;
+        if (!run_.shotResolved) {
+            run_.shotResolved = true;
+            run_.attempts += 1;
+            run_.goalsConceded += 1;
         }
     }
 }

@@ -14,34 +14,34 @@ inline constexpr float kGoalAreaLimitY = -4500.0f;
 }  // namespace
 
 void VandrelEngine::resetCar() {
-    ServerWrapper server = gameWrapper->GetGameEventAsServer();
+    ServerWrapper server = run_.gameWrapper->GetGameEventAsServer();
     server.SetTotalGameBalls(1);
     server.DestroyBalls();
-    ballTouched = false;
+    run_.ballTouched = false;
     CarWrapper car = server.GetCars().Get(0);
 
     std::size_t row = 0;
-    if (randomSpawns) row = static_cast<std::size_t>(std::rand()) % spawnPoints.size();
-    carSpawnLocation = spawnPoints[row].location;
-    carSpawnRotation = spawnPoints[row].rotation;
+    if (run_.randomSpawns) row = static_cast<std::size_t>(std::rand()) % spawnPoints.size();
+    run_.carSpawnLocation = spawnPoints[row].location;
+    run_.carSpawnRotation = spawnPoints[row].rotation;
     if (car) placeCar(car);
 
-    carReadyAt = drill::nowMs() + kCarReadyMs;
-    fireAt = carReadyAt + static_cast<double>(std::rand() % kFireDelaySpanMs + kFireDelayMinMs);
-    nextMoveAt = carReadyAt + kFirstMoveMs;
-    phase = ShotPhase::CarReadyWait;
-    shotResolved = false;
+    run_.carReadyAt = drill::nowMs() + kCarReadyMs;
+    run_.fireAt = run_.carReadyAt + static_cast<double>(std::rand() % kFireDelaySpanMs + kFireDelayMinMs);
+    run_.nextMoveAt = run_.carReadyAt + kFirstMoveMs;
+    run_.phase = ShotPhase::CarReadyWait;
+    run_.shotResolved = false;
 }
 
 void VandrelEngine::placeCar(CarWrapper& car) {
     car.SetVelocity(Vector{});
     car.SetAngularVelocity(Vector{}, false);
-    car.SetLocation(carSpawnLocation);
-    car.SetRotation(carSpawnRotation);
+    car.SetLocation(run_.carSpawnLocation);
+    car.SetRotation(run_.carSpawnRotation);
 }
 
 void VandrelEngine::clampCarToGoalArea(CarWrapper& car) {
-    if (!holdCarInGoal || !car) return;
+    if (!run_.holdCarInGoal || !car) return;
     Vector location = car.GetLocation();
     if (location.Y > kGoalAreaLimitY) {
         location.Y = kGoalAreaLimitY;
@@ -50,6 +50,6 @@ void VandrelEngine::clampCarToGoalArea(CarWrapper& car) {
 }
 
 void VandrelEngine::lockInput(std::string) {
-    PlayerControllerWrapper controller = gameWrapper->GetPlayerController();
-    if (controller && controlsLocked) controller.SetVehicleInput(ControllerInput{});
+    PlayerControllerWrapper controller = run_.gameWrapper->GetPlayerController();
+    if (controller && run_.controlsLocked) controller.SetVehicleInput(ControllerInput{});
 }

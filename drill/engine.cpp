@@ -6,8 +6,8 @@
 #include "drill_math.h"
 #include "log_line.h"
 
-VandrelEngine::VandrelEngine(std::shared_ptr<CVarManagerWrapper> cvarManager, std::shared_ptr<GameWrapper> game)
-    : gameWrapper(std::move(game)) {
+VandrelEngine::VandrelEngine(std::shared_ptr<CVarManagerWrapper> cvarManager, std::shared_ptr<GameWrapper> game) {
+    run_.gameWrapper = std::move(game);
     registerCvars(std::move(cvarManager));
 }
 
@@ -24,13 +24,13 @@ void VandrelEngine::registerCvars(std::shared_ptr<CVarManagerWrapper> cvarManage
     CVarWrapper controls = cvarManager->registerCvar(
         "disableControls", "1", "Set to 1 to disable car controls prior to the shot", true, false, 0, false, 0, true);
     controls.addOnValueChanged([this, watch](std::string, CVarWrapper cvar) {
-        if (alive(watch)) disableControls = cvar.getBoolValue();
+        if (alive(watch)) run_.disableControls = cvar.getBoolValue();
     });
 
     CVarWrapper movement = cvarManager->registerCvar(
         "preShotMovement", "1", "Set to 1 to turn on pre shot movement", true, false, 0, false, 0, true);
     movement.addOnValueChanged([this, watch](std::string, CVarWrapper cvar) {
-        if (alive(watch)) preShotMovement = cvar.getBoolValue();
+        if (alive(watch)) run_.preShotMovement = cvar.getBoolValue();
     });
 
     CVarWrapper difficulty = cvarManager->registerCvar(
@@ -45,23 +45,23 @@ void VandrelEngine::registerCvars(std::shared_ptr<CVarManagerWrapper> cvarManage
         "enable_random_spawns", "0", "Set to 1 to enable multiple different spawn locations for the car", true, false,
         0, false, 0, true);
     spawns.addOnValueChanged([this, watch](std::string, CVarWrapper cvar) {
-        if (alive(watch)) randomSpawns = cvar.getBoolValue();
+        if (alive(watch)) run_.randomSpawns = cvar.getBoolValue();
     });
 }
 
 void VandrelEngine::onDifficultyChanged(std::string, CVarWrapper cvar) {
-    difficultyFactor = drill::difficultyFactorFor(cvar.getFloatValue());
-    logLine("Difficulty: " + fmt::format("{:f}", static_cast<double>(difficultyFactor)));
+    run_.difficultyFactor = drill::difficultyFactorFor(cvar.getFloatValue());
+    logLine("Difficulty: " + fmt::format("{:f}", static_cast<double>(run_.difficultyFactor)));
 }
 
 void VandrelEngine::startDrill() {
     logLine("******Starting vandrel*******");
-    phase = ShotPhase::Reset;
-    running = true;
-    attempts = 0;
-    saves = 0;
-    goalsConceded = 0;
-    score = 0;
+    run_.phase = ShotPhase::Reset;
+    run_.running = true;
+    run_.attempts = 0;
+    run_.saves = 0;
+    run_.goalsConceded = 0;
+    run_.score = 0;
     // A second start must not stack a second set of handlers on the first:
     // two tick handlers would run the shot cycle twice a frame.
     if (hooksInstalled_) removeHooks();
@@ -69,25 +69,26 @@ void VandrelEngine::startDrill() {
 }
 
 void VandrelEngine::endDrill() {
-    if (running) {
-        running = false;
-        phase = ShotPhase::Idle;
+    if (run_.running) {
+        run_.running = false;
+        run_.phase = ShotPhase::Idle;
     }
     removeHooks();
 }
 
 void VandrelEngine::installHooks() {
-    gameWrapper->HookEvent(kViewportTickFunction, [this](std::string) { onTick(); });
-    gameWrapper->HookEvent(kBallHitFunction, [this](std::string) { onBallHit(); });
-    gameWrapper->HookEvent(kInputOverrideFunction, [this](std::string eventName) { lockInput(std::move(eventName)); });
-    gameWrapper->RegisterDrawable([this](CanvasWrapper canvas) { drawHud(canvas); });
+    run_.gameWrapper->HookEvent(kViewportTickFunction, [this](std::string) { onTick(); });
+    run_.gameWrapper->HookEvent(kBallHitFunction, [this](std::string) { onBallHit(); });
+    run_.gameWrapper->HookEvent(kInputOverrideFunction,
+                                [this](std::string eventName) { lockInput(std::move(eventName)); });
+    run_.gameWrapper->RegisterDrawable([this](CanvasWrapper canvas) { drawHud(canvas); });
     hooksInstalled_ = true;
 }
 
 void VandrelEngine::removeHooks() {
-    gameWrapper->UnhookEvent(kInputOverrideFunction);
-    gameWrapper->UnhookEvent(kViewportTickFunction);
-    gameWrapper->UnhookEvent(kBallHitFunction);
-    gameWrapper->UnregisterDrawables();
+    run_.gameWrapper->UnhookEvent(kInputOverrideFunction);
+    run_.gameWrapper->UnhookEvent(kViewportTickFunction);
+    run_.gameWrapper->UnhookEvent(kBallHitFunction);
+    run_.gameWrapper->UnregisterDrawables();
     hooksInstalled_ = false;
 }

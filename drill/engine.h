@@ -16,12 +16,17 @@
 #include <string>
 
 #include "life_token.h"
+#include "run_state.h"
 #include "shot_phase.h"
 #include "shot_zone.h"
 #include "trovekmod/game_functions.h"
 #include "trovekmod/wrappers.h"
 
 inline constexpr int kShotsPerRun = 50;
+
+namespace testkit {
+struct RunArrangement;
+}
 
 class VandrelEngine {
 public:
@@ -49,35 +54,9 @@ public:
 
     void onDifficultyChanged(std::string oldValue, CVarWrapper cvar);
 
-    // The run's state. Public on purpose: tests and the fuzzer arrange and
-    // read a run through these fields directly; in the plugin only the
-    // engine's own operations write them.
-    bool shotResolved = false;
-    std::int32_t attempts = 0;
-    std::int32_t saves = 0;
-    std::int32_t goalsConceded = 0;
-    std::int32_t score = 0;
-    ShotPhase phase = ShotPhase::Idle;
-    std::shared_ptr<GameWrapper> gameWrapper;
-    std::int32_t shotSpeed = 0;
-    Vector shotTarget{};
-    Vector shotOrigin{};
-    ShotZone currentZone = shotZones[0];
-    Vector ballStagePosition{};
-    Vector carSpawnLocation{};
-    Rotator carSpawnRotation{};
-    bool preShotMovement = true;
-    bool randomSpawns = false;
-    double carReadyAt = 0.0;
-    double fireAt = 0.0;
-    double resultHoldUntil = -1.0;
-    bool running = false;
-    double nextMoveAt = -1.0;
-    bool controlsLocked = false;
-    bool holdCarInGoal = false;
-    bool disableControls = true;
-    bool ballTouched = false;
-    float difficultyFactor = 0.6f;
+    // The run, read-only: tests, benchmarks and the fuzzer observe a run here.
+    const RunState& run() const { return run_; }
+
 
 private:
     void installHooks();
@@ -88,8 +67,15 @@ private:
     void planShot(ServerWrapper& server, CarWrapper& car);
     void fireShot(ServerWrapper& server, BallWrapper& ball);
 
+    // First, so that the engine's storage begins with the run's values in
+    // their declared order.
+    RunState run_;
     bool hooksInstalled_ = false;
     // Watched by the value-changed callbacks, which the host keeps for as long
     // as the variables exist: past this engine's life.
     LifeToken life_;
+
+    // The one door through which tests put a run into a state that driving
+    // the host cannot reach (tests/kit/run_arrangement.h).
+    friend struct testkit::RunArrangement;
 };

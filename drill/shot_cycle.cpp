@@ -36,11 +36,11 @@ bool usableBall(BallWrapper& ball) { return readUsableBall(ball).has_value(); }
 
 }  // namespace
 
-void VandrelEngine::onBallHit() { ballTouched = true; }
+void VandrelEngine::onBallHit() { run_.ballTouched = true; }
 
 void VandrelEngine::onTick() {
-    if (!running) return;
-    ServerWrapper server = gameWrapper->GetGameEventAsServer();
+    if (!run_.running) return;
+    ServerWrapper server = run_.gameWrapper->GetGameEventAsServer();
     if (!server) return;
     BallWrapper ball = server.GetBall();
     CarWrapper car = server.GetCars().Get(0);
@@ -48,55 +48,55 @@ void VandrelEngine::onTick() {
 
     clampCarToGoalArea(car);
 
-    switch (phase) {
+    switch (run_.phase) {
         case ShotPhase::Pause:
-            if (now > nextMoveAt) phase = ShotPhase::Reset;
+            if (now > run_.nextMoveAt) run_.phase = ShotPhase::Reset;
             break;
         case ShotPhase::Reset:
-            if (attempts >= kShotsPerRun) {
-                running = false;
-                phase = ShotPhase::Idle;
+            if (run_.attempts >= kShotsPerRun) {
+                run_.running = false;
+                run_.phase = ShotPhase::Idle;
             } else {
-                controlsLocked = true;
-                holdCarInGoal = true;
+                run_.controlsLocked = true;
+                run_.holdCarInGoal = true;
                 resetCar();
             }
             break;
         case ShotPhase::CarReadyWait:
-            if (now > carReadyAt) finishCarReadyWait(server, car);
+            if (now > run_.carReadyAt) finishCarReadyWait(server, car);
             break;
         case ShotPhase::Aim:
             if (!usableBall(ball) || !car) break;
-            if (now >= fireAt) {
-                controlsLocked = false;
+            if (now >= run_.fireAt) {
+                run_.controlsLocked = false;
                 fireShot(server, ball);
-                phase = ShotPhase::Flight;
-            } else if (preShotMovement && now > nextMoveAt) {
-                nextMoveAt = now + kPreShotMoveMs;
+                run_.phase = ShotPhase::Flight;
+            } else if (run_.preShotMovement && now > run_.nextMoveAt) {
+                run_.nextMoveAt = now + kPreShotMoveMs;
                 stageBall(ball);
             }
             break;
         case ShotPhase::Flight: {
             const auto reading = readUsableBall(ball);
             if (!reading) break;
-            holdCarInGoal = false;
-            if (ballTouched) {
-                phase = ShotPhase::Hold;
-                resultHoldUntil = now + kResultHoldMs;
+            run_.holdCarInGoal = false;
+            if (run_.ballTouched) {
+                run_.phase = ShotPhase::Hold;
+                run_.resultHoldUntil = now + kResultHoldMs;
             }
             checkGoal(ball, reading->location, reading->radius);
             break;
         }
         case ShotPhase::Hold:
             if (const auto reading = readUsableBall(ball)) checkGoal(ball, reading->location, reading->radius);
-            if (now > resultHoldUntil) {
-                nextMoveAt = now + kPauseAfterSaveMs;
-                phase = ShotPhase::Pause;
-                if (!shotResolved) {
-                    shotResolved = true;
-                    attempts += 1;
-                    saves += 1;
-                    score += currentZone.savePoints();
+            if (now > run_.resultHoldUntil) {
+                run_.nextMoveAt = now + kPauseAfterSaveMs;
+                run_.phase = ShotPhase::Pause;
+                if (!run_.shotResolved) {
+                    run_.shotResolved = true;
+                    run_.attempts += 1;
+                    run_.saves += 1;
+                    run_.score += run_.currentZone.savePoints();
                 }
             }
             break;
@@ -109,27 +109,28 @@ void VandrelEngine::finishCarReadyWait(ServerWrapper& server, CarWrapper& car) {
     // Without a car there is nothing to place or to measure the shot from:
     // the wait goes on until the car is back.
     if (!car) return;
-    if (!disableControls) controlsLocked = false;
+    if (!run_.disableControls) run_.controlsLocked = false;
     server.ResetBalls();
     BallWrapper staged = server.GetBall();
     if (!usableBall(staged)) return;
     stageBall(staged);
     placeCar(car);
     planShot(server, car);
-    logLine("SPEED == " + std::to_string(shotSpeed));
-    phase = ShotPhase::Aim;
+    logLine("SPEED == " + std::to_string(run_.shotSpeed));
+    run_.phase = ShotPhase::Aim;
 }
 
 void VandrelEngine::planShot(ServerWrapper& server, CarWrapper& car) {
     BallWrapper ball = server.GetBall();
     const auto row = static_cast<std::size_t>(std::rand()) % shotZones.size();
-    shotTarget = shotZones[row].pickTarget(ball);
-    shotOrigin = ballStagePosition;
-    currentZone = shotZones[row];
-    shotSpeed = drill::shotSpeed(shotOrigin, shotTarget, car.GetLocation().Z, difficultyFactor);
+    run_.shotTarget = shotZones[row].pickTarget(ball);
+    run_.shotOrigin = run_.ballStagePosition;
+    run_.currentZone = shotZones[row];
+    run_.shotSpeed = drill::shotSpeed(run_.shotOrigin, run_.shotTarget, car.GetLocation().Z, run_.difficultyFactor);
 }
 
 void VandrelEngine::fireShot(ServerWrapper& server, BallWrapper& ball) {
-    const Vector velocity = server.GenerateShot(ballStagePosition, shotTarget, static_cast<float>(shotSpeed));
+    const Vector velocity =
+        server.GenerateShot(run_.ballStagePosition, run_.shotTarget, static_cast<float>(run_.shotSpeed));
     ball.SetVelocity(velocity);
 }

@@ -185,7 +185,7 @@ Vector DrillChecks::onShotFired(Vector start, Vector target, float speed) {
     return {dx / length * speed, dy / length * speed, dz / length * speed};
 }
 
-std::string DrillChecks::counts(const VandrelEngine& e) const {
+std::string DrillChecks::counts(const RunState& e) const {
     return "phase " + std::to_string(static_cast<int>(e.phase)) + ", running " + (e.running ? "yes" : "no") + ", attempts " +
            std::to_string(e.attempts) + ", saves " + std::to_string(e.saves) + ", goals " +
            std::to_string(e.goalsConceded) + ", score " + std::to_string(e.score);
@@ -207,7 +207,7 @@ void DrillChecks::checkExecuteQueue() {
     queuedBy_.clear();
 }
 
-void DrillChecks::afterEvent(const VandrelEngine* engine) {
+void DrillChecks::afterEvent(const RunState* run) {
     if (host_.exceptionsCaught() != 0) {
         fail("an exception crossed the plugin boundary: " +
              (host_.consoleLog().empty() ? std::string("?") : host_.consoleLog().back()));
@@ -229,9 +229,9 @@ void DrillChecks::afterEvent(const VandrelEngine* engine) {
              ", input " + std::to_string(input) + ", drawables " + std::to_string(drawables));
     }
     if (!objectLive_ && tick != 0) fail("hooks installed with no plugin object");
-    if (engine == nullptr) return;
+    if (run == nullptr) return;
 
-    const auto& e = *engine;
+    const auto& e = *run;
     // Read as the number it is in memory: a stray write shows as any value.
     const auto phase = static_cast<std::int32_t>(e.phase);
     if (phase < static_cast<std::int32_t>(ShotPhase::Idle) || phase > static_cast<std::int32_t>(ShotPhase::Hold)) {
@@ -271,7 +271,7 @@ void DrillChecks::afterEvent(const VandrelEngine* engine) {
     checkEngine(e);
 }
 
-void DrillChecks::checkEngine(const VandrelEngine& e) {
+void DrillChecks::checkEngine(const RunState& e) {
     // The engine holds what its variables' value changes gave it since it was
     // made, and nothing else changed them.
     if (e.disableControls != expected_.disableControls || e.preShotMovement != expected_.preShotMovement ||
@@ -285,21 +285,21 @@ void DrillChecks::checkEngine(const VandrelEngine& e) {
     }
 }
 
-void DrillChecks::afterDraw(const VandrelEngine* engine) {
+void DrillChecks::afterDraw(const RunState* run) {
     const auto& texts = host_.canvas().texts;
     if (host_.drawableCount() == 0) {
         if (!texts.empty()) fail("something drawn with no drawable registered: " + texts.front().text);
         return;
     }
-    if (engine == nullptr) fail("a drawable registered with no plugin object");
-    if (engine->score != hudScore_ || engine->saves != hudSaves_ || engine->attempts != hudAttempts_) {
-        hudScore_ = engine->score;
-        hudSaves_ = engine->saves;
-        hudAttempts_ = engine->attempts;
+    if (run == nullptr) fail("a drawable registered with no plugin object");
+    if (run->score != hudScore_ || run->saves != hudSaves_ || run->attempts != hudAttempts_) {
+        hudScore_ = run->score;
+        hudSaves_ = run->saves;
+        hudAttempts_ = run->attempts;
         hudScoreText_ = "Score: " + std::to_string(hudScore_);
         hudSavesText_ = "Saves/Attempts: " + std::to_string(hudSaves_) + "/" + std::to_string(hudAttempts_);
     }
-    const bool completed = engine->attempts >= kShotsPerRun;
+    const bool completed = run->attempts >= kShotsPerRun;
     auto drawn = [&](std::size_t i, const std::string_view text, float y) {
         return texts[i].text == text && texts[i].position == Vector2F{0.0f, y} && texts[i].color == kHudColor;
     };
@@ -313,11 +313,11 @@ void DrillChecks::afterDraw(const VandrelEngine* engine) {
     }
 }
 
-DrillChecks::InputWatch DrillChecks::beforeInputHooks(const VandrelEngine* engine) const {
+DrillChecks::InputWatch DrillChecks::beforeInputHooks(const RunState* run) const {
     InputWatch watch;
     watch.produced = host_.world().producedInput;
     const bool hooked = host_.hookCount(inputHook_) == 1;
-    if (engine == nullptr || !hooked || !engine->controlsLocked) {
+    if (run == nullptr || !hooked || !run->controlsLocked) {
         watch.unlocked = true;
     } else if (host_.world().controllerPresent) {
         watch.locked = true;

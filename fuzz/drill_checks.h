@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
+#include "run_state.h"
 #include "host/host.h"
 #include "host_events.h"
 
@@ -57,9 +57,9 @@ public:
 
     // The counters, the phase, the hook and drawable tables, the settings the
     // engine holds, the boundary.
-    void afterEvent(const VandrelEngine* engine);
+    void afterEvent(const RunState* run);
     // The HUD on the canvas the drawables have just drawn.
-    void afterDraw(const VandrelEngine* engine);
+    void afterDraw(const RunState* run);
 
     // While the input is locked, an input-hook fire with a controller present
     // leaves the neutral input; while it is not, the game's own input.
@@ -68,7 +68,7 @@ public:
         bool unlocked = false;
         ControllerInput produced;
     };
-    InputWatch beforeInputHooks(const VandrelEngine* engine) const;
+    InputWatch beforeInputHooks(const RunState* run) const;
     void afterInputHooks(const InputWatch& watch) const;
 
     // One frame of the settings page, the mouse at `control`: a switch flips
@@ -88,7 +88,7 @@ public:
     [[noreturn]] void fail(const std::string& what) const;
 
     // The engine's phase and counters in a line, for messages.
-    std::string counts(const VandrelEngine& engine) const;
+    std::string counts(const RunState& run) const;
 
 private:
     friend struct CvarObserver;
@@ -97,7 +97,7 @@ private:
     void startOfRun();
     void watchVariables();
     void onVariableChanged(int variable, CVarWrapper cvar);
-    void checkEngine(const VandrelEngine& engine);
+    void checkEngine(const RunState& run);
     void checkExecuteQueue();
 
     host::Host& host_;

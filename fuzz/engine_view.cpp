@@ -8,9 +8,10 @@ namespace fuzzing {
 // library, so the sanitizer's dynamic-type check of the downcast has nothing
 // to compare with; the cast itself is exact, Vandrel's first base being the
 // one the host holds.
-__attribute__((no_sanitize("vptr"))) const VandrelEngine* engineOf(const TrovekMod::Plugin::TrovekModPlugin* plugin) {
+__attribute__((no_sanitize("vptr"))) const RunState* runOf(const TrovekMod::Plugin::TrovekModPlugin* plugin) {
     if (plugin == nullptr) return nullptr;
-    return static_cast<const Vandrel*>(plugin)->engine.get();
+    const VandrelEngine* engine = static_cast<const Vandrel*>(plugin)->engine.get();
+    return engine != nullptr ? &engine->run() : nullptr;
 }
 
 }  // namespace fuzzing

@@ -15,7 +15,7 @@
 
 namespace fuzzing {
 
-// The engine of a plugin object (null before its onLoad).
-const VandrelEngine* engineOf(const TrovekMod::Plugin::TrovekModPlugin* plugin);
+// The run of a plugin object's engine (null before its onLoad).
+const RunState* runOf(const TrovekMod::Plugin::TrovekModPlugin* plugin);
 
 }  // namespace fuzzing

@@ -51,8 +51,8 @@ HostSession::~HostSession() {
     dlclose(library_);
 }
 
-const VandrelEngine* HostSession::engine() const {
-    return object_.exists() ? engineOf(object_.plugin()) : nullptr;
+const RunState* HostSession::run() const {
+    return object_.exists() ? runOf(object_.plugin()) : nullptr;
 }
 
 void HostSession::play(const std::uint8_t* data, std::size_t size) {
@@ -146,7 +146,7 @@ std::uint64_t HostSession::outcome() {
 
 void HostSession::endInput() {
     lastOutcome_ = outcome();
-    if (verbose_ && engine() != nullptr) std::fprintf(stderr, "end of input: %s\n", checks_.counts(*engine()).c_str());
+    if (verbose_ && run() != nullptr) std::fprintf(stderr, "end of input: %s\n", checks_.counts(*run()).c_str());
     checks_.setContext("the final unload");
     if (loaded_) unload();
     settings_.reset();
@@ -190,7 +190,7 @@ void HostSession::recreate() {
     checks_.objectCreated(++objectNumber_);
 }
 
-void HostSession::afterEvent() { checks_.afterEvent(engine()); }
+void HostSession::afterEvent() { checks_.afterEvent(run()); }
 
 void HostSession::fireInputHooks(const ControllerInput& produced) {
     // A neutral input from the game would pass the lock check whatever the
@@ -201,7 +201,7 @@ void HostSession::fireInputHooks(const ControllerInput& produced) {
     world.producedInput = input;
     world.vehicleInput = input;
     world.inputOverridden = false;
-    const auto watch = checks_.beforeInputHooks(engine());
+    const auto watch = checks_.beforeInputHooks(run());
     host_.fireHook(kInputOverrideFunction);
     checks_.afterInputHooks(watch);
 }
@@ -211,7 +211,7 @@ void HostSession::frame(double step, bool touch) {
     --framesLeft_;
     ++framesPlayed_;
     host_.advance(step);
-    const auto watch = checks_.beforeInputHooks(engine());
+    const auto watch = checks_.beforeInputHooks(run());
     // The frame runs the Execute queue after drawing: a start in it resets the
     // counters the HUD has just shown, so the HUD is checked on frames that
     // run no queued item.
@@ -224,7 +224,7 @@ void HostSession::frame(double step, bool touch) {
     // Passed by one reference, the callable fits in std::function's own
     // storage: no allocation on every frame of every input.
     host_.frame([&physics] { physics(); });
-    if (!queueRuns) checks_.afterDraw(engine());
+    if (!queueRuns) checks_.afterDraw(run());
     afterEvent();
 }
 
@@ -281,7 +281,7 @@ void HostSession::apply(const Event& event) {
                 host_.fireHook(kViewportTickFunction);
             } else if constexpr (std::is_same_v<T, Draw>) {
                 host_.draw();
-                checks_.afterDraw(engine());
+                checks_.afterDraw(run());
             } else if constexpr (std::is_same_v<T, RunQueue>) {
                 host_.runExecuteQueue();
             } else if constexpr (std::is_same_v<T, InputFire>) {

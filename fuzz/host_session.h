@@ -57,7 +57,7 @@ private:
     void settingsFrame(int control, float along, bool down);
     void teardown(const Teardown& event);
     void afterEvent();
-    const VandrelEngine* engine() const;
+    const RunState* run() const;
     std::uint64_t outcome();
 
     // Frames an input may still play. An input's cost is its frames: a bound

@@ -33,19 +33,21 @@ using ResetCar = EngineTest;
 TEST_F(ResetCar, FixedSpawnDrawsOnlyTheFireDelay) {
     host.world().playerCar().location = {300.0f, -3000.0f, 50.0f};
     host.world().playerCar().velocity = {10.0f, 20.0f, 30.0f};
-    engine->ballTouched = true;
-    engine->shotResolved = true;
+    arrange([&](RunState& run) {
+        run.ballTouched = true;
+        run.shotResolved = true;
+    });
     host.journal().clear();
     const auto draws = drawsFor(41, 1);
     engine->resetCar();
 
     const double now = host.now();
-    EXPECT_EQ(engine->carReadyAt, now + 750.0);
-    EXPECT_EQ(engine->fireAt, engine->carReadyAt + (draws[0] % 1501 + 500));
-    EXPECT_EQ(engine->nextMoveAt, engine->carReadyAt + 200.0);
-    EXPECT_EQ(engine->phase, ShotPhase::CarReadyWait);
-    EXPECT_FALSE(engine->ballTouched);
-    EXPECT_FALSE(engine->shotResolved);
+    EXPECT_EQ(run().carReadyAt, now + 750.0);
+    EXPECT_EQ(run().fireAt, run().carReadyAt + (draws[0] % 1501 + 500));
+    EXPECT_EQ(run().nextMoveAt, run().carReadyAt + 200.0);
+    EXPECT_EQ(run().phase, ShotPhase::CarReadyWait);
+    EXPECT_FALSE(run().ballTouched);
+    EXPECT_FALSE(run().shotResolved);
 
     const auto& car = host.world().playerCar();
     EXPECT_EQ(car.location, (Vector{0.0f, -5560.0f, 0.0f}));
@@ -64,24 +66,24 @@ TEST_F(ResetCar, FixedSpawnDrawsOnlyTheFireDelay) {
 }
 
 TEST_F(ResetCar, RandomSpawnDrawsTheRowBeforeTheFireDelay) {
-    engine->randomSpawns = true;
+    host.execute("enable_random_spawns 1");
     const auto draws = drawsFor(1234, 2);
     engine->resetCar();
     const auto& spawn = spawnPoints[static_cast<std::size_t>(draws[0] % 7)];
     EXPECT_EQ(host.world().playerCar().location, spawn.location);
     EXPECT_EQ(host.world().playerCar().rotation, spawn.rotation);
-    EXPECT_EQ(engine->fireAt - engine->carReadyAt, draws[1] % 1501 + 500);
+    EXPECT_EQ(run().fireAt - run().carReadyAt, draws[1] % 1501 + 500);
 }
 
 TEST_F(ResetCar, EveryRowCanOccurAndEveryDelayIsInRange) {
-    engine->randomSpawns = true;
+    host.execute("enable_random_spawns 1");
     std::srand(9);
     std::set<std::tuple<float, float, int>> poses;
     for (int i = 0; i < 200; ++i) {
         engine->resetCar();
         const auto& car = host.world().playerCar();
         poses.insert({car.location.X, car.location.Y, car.rotation.Yaw});
-        const double delay = engine->fireAt - engine->carReadyAt;
+        const double delay = run().fireAt - run().carReadyAt;
         EXPECT_GE(delay, 500.0);
         EXPECT_LE(delay, 2000.0);
         EXPECT_EQ(delay, static_cast<double>(static_cast<int>(delay)));
@@ -118,9 +120,11 @@ TEST_F(GoalAreaClamp, PullsBackOnlyACarBeyondTheLimit) {
     };
     engine->startDrill();
     for (const auto& c : cases) {
-        engine->phase = ShotPhase::Pause;
-        engine->nextMoveAt = host.now() + 1e9;  // the pause stays put
-        engine->holdCarInGoal = c.hold;
+        arrange([&](RunState& run) {
+            run.phase = ShotPhase::Pause;
+            run.nextMoveAt = host.now() + 1e9;  // the pause stays put
+            run.holdCarInGoal = c.hold;
+        });
         host.world().playerCar().location = {123.0f, c.y, 45.0f};
         host.journal().clear();
         tick();
@@ -131,9 +135,11 @@ TEST_F(GoalAreaClamp, PullsBackOnlyACarBeyondTheLimit) {
 
 TEST_F(GoalAreaClamp, SkipsATickWithoutACar) {
     engine->startDrill();
-    engine->phase = ShotPhase::Pause;
-    engine->nextMoveAt = host.now() + 1e9;
-    engine->holdCarInGoal = true;
+    arrange([&](RunState& run) {
+        run.phase = ShotPhase::Pause;
+        run.nextMoveAt = host.now() + 1e9;
+        run.holdCarInGoal = true;
+    });
     host.world().carCount = 0;
     host.journal().clear();
     tick();
@@ -151,18 +157,18 @@ TEST_F(LockInput, NeutralisesTheInputOnlyWhileLocked) {
     host.world().producedInput = driving;
     engine->startDrill();
 
-    engine->controlsLocked = true;
+    arrange([&](RunState& run) { run.controlsLocked = true; });
     host.frame();
     EXPECT_TRUE(host.world().inputOverridden);
     EXPECT_EQ(host.world().vehicleInput.Throttle, 0.0f);
     EXPECT_EQ(host.world().vehicleInput.Jump, 0u);
 
-    engine->controlsLocked = false;
+    arrange([&](RunState& run) { run.controlsLocked = false; });
     host.frame();
     EXPECT_FALSE(host.world().inputOverridden);
     EXPECT_EQ(host.world().vehicleInput.Throttle, 1.0f);
 
-    engine->controlsLocked = true;
+    arrange([&](RunState& run) { run.controlsLocked = true; });
     host.world().controllerPresent = false;
     host.journal().clear();
     engine->lockInput("ignored");
@@ -180,7 +186,7 @@ TEST_F(StageBall, PutsTheBallAtRestAtTheDrawnPoint) {
 
     const Vector expected{static_cast<float>(-892 + draws[0] % 1785), -1900.0f,
                           static_cast<float>(91 + draws[1] % 322)};
-    EXPECT_EQ(engine->ballStagePosition, expected);
+    EXPECT_EQ(run().ballStagePosition, expected);
     EXPECT_EQ(host.world().ball.location, expected);
     EXPECT_EQ(host.world().ball.velocity, Vector{});
     EXPECT_EQ(host.world().ball.angularVelocity, Vector{});
@@ -194,7 +200,7 @@ TEST_F(StageBall, HeightSpansTheTruncatedRadiusPlus321) {
     std::srand(5);
     for (int i = 0; i < 500; ++i) {
         engine->stageBall(BallWrapper(host.addressOf(&host.world().ball)));
-        const Vector p = engine->ballStagePosition;
+        const Vector p = run().ballStagePosition;
         EXPECT_GE(p.X, -892.0f);
         EXPECT_LE(p.X, 892.0f);
         EXPECT_GE(p.Z, 100.0f);
@@ -213,36 +219,40 @@ TEST_F(CheckGoal, CountsABallWhollyPastTheLineOnce) {
     // Radius 91.25: the ball is in when Y + 91.25 < -5120 in single precision.
     const Case cases[] = {{-5211.25f, false}, {-5211.2505f, true}, {-5000.0f, false}, {-6000.0f, true}};
     for (const auto& c : cases) {
-        engine->phase = ShotPhase::Flight;
-        engine->shotResolved = false;
-        engine->attempts = 3;
-        engine->goalsConceded = 1;
-        engine->saves = 2;
-        engine->score = 120;
+        arrange([&](RunState& run) {
+            run.phase = ShotPhase::Flight;
+            run.shotResolved = false;
+            run.attempts = 3;
+            run.goalsConceded = 1;
+            run.saves = 2;
+            run.score = 120;
+        });
         host.world().ballPresent = true;
         host.world().ball.location = {0.0f, c.y, 100.0f};
         const int explosions = host.world().explosions;
         engine->checkGoal(BallWrapper(host.addressOf(&host.world().ball)));
         EXPECT_EQ(host.world().explosions - explosions, c.goal ? 1 : 0) << c.y;
-        EXPECT_EQ(engine->phase, c.goal ? ShotPhase::Pause : ShotPhase::Flight) << c.y;
-        EXPECT_EQ(engine->attempts, c.goal ? 4 : 3) << c.y;
-        EXPECT_EQ(engine->goalsConceded, c.goal ? 2 : 1) << c.y;
-        EXPECT_EQ(engine->saves, 2);
-        EXPECT_EQ(engine->score, 120);
+        EXPECT_EQ(run().phase, c.goal ? ShotPhase::Pause : ShotPhase::Flight) << c.y;
+        EXPECT_EQ(run().attempts, c.goal ? 4 : 3) << c.y;
+        EXPECT_EQ(run().goalsConceded, c.goal ? 2 : 1) << c.y;
+        EXPECT_EQ(run().saves, 2);
+        EXPECT_EQ(run().score, 120);
     }
 }
 
 TEST_F(CheckGoal, ASecondGoalOfACountedShotOnlyExplodes) {
-    engine->phase = ShotPhase::Hold;
-    engine->shotResolved = true;
-    engine->attempts = 3;
-    engine->goalsConceded = 1;
+    arrange([&](RunState& run) {
+        run.phase = ShotPhase::Hold;
+        run.shotResolved = true;
+        run.attempts = 3;
+        run.goalsConceded = 1;
+    });
     host.world().ball.location = {0.0f, -5300.0f, 100.0f};
     engine->checkGoal(BallWrapper(host.addressOf(&host.world().ball)));
     EXPECT_EQ(host.world().explosions, 1);
-    EXPECT_EQ(engine->phase, ShotPhase::Pause);
-    EXPECT_EQ(engine->attempts, 3);
-    EXPECT_EQ(engine->goalsConceded, 1);
+    EXPECT_EQ(run().phase, ShotPhase::Pause);
+    EXPECT_EQ(run().attempts, 3);
+    EXPECT_EQ(run().goalsConceded, 1);
 }
 
 using PickTarget = EngineTest;

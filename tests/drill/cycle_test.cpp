@@ -23,55 +23,55 @@ protected:
     void startAndReset() {
         engine->startDrill();
         tick();
-        ASSERT_EQ(engine->phase, ShotPhase::CarReadyWait);
+        ASSERT_EQ(run().phase, ShotPhase::CarReadyWait);
     }
     void at(double ms) { host.setNow(ms); }
     // Runs ticks until the cycle reaches `phase`, one simulated ms apart.
     void tickUntilPhase(ShotPhase phase, int limit = 10000) {
-        for (int i = 0; i < limit && engine->phase != phase; ++i) {
+        for (int i = 0; i < limit && run().phase != phase; ++i) {
             advance(1.0);
             tick();
         }
-        ASSERT_EQ(engine->phase, phase);
+        ASSERT_EQ(run().phase, phase);
     }
     BallWrapper ballHandle() { return BallWrapper(host.addressOf(&host.world().ball)); }
 };
 
 TEST_F(ShotCycle, FirstTickAfterStartResetsTheCar) {
     engine->startDrill();
-    ASSERT_EQ(engine->phase, ShotPhase::Reset);
+    ASSERT_EQ(run().phase, ShotPhase::Reset);
     tick();
-    EXPECT_EQ(engine->phase, ShotPhase::CarReadyWait);
-    EXPECT_TRUE(engine->controlsLocked);
-    EXPECT_TRUE(engine->holdCarInGoal);
+    EXPECT_EQ(run().phase, ShotPhase::CarReadyWait);
+    EXPECT_TRUE(run().controlsLocked);
+    EXPECT_TRUE(run().holdCarInGoal);
     EXPECT_FALSE(host.world().ballPresent);
 }
 
 TEST_F(ShotCycle, CarReadyWaitEndsOnlyAfterItsDeadline) {
     startAndReset();
-    at(engine->carReadyAt);
+    at(run().carReadyAt);
     tick();
-    EXPECT_EQ(engine->phase, ShotPhase::CarReadyWait);
+    EXPECT_EQ(run().phase, ShotPhase::CarReadyWait);
     EXPECT_FALSE(host.world().ballPresent);
-    at(engine->carReadyAt + 1);
+    at(run().carReadyAt + 1);
     tick();
-    EXPECT_EQ(engine->phase, ShotPhase::Aim);
+    EXPECT_EQ(run().phase, ShotPhase::Aim);
     EXPECT_TRUE(host.world().ballPresent);
-    EXPECT_EQ(host.world().ball.location, engine->ballStagePosition);
-    EXPECT_EQ(engine->shotOrigin, engine->ballStagePosition);
+    EXPECT_EQ(host.world().ball.location, run().ballStagePosition);
+    EXPECT_EQ(run().shotOrigin, run().ballStagePosition);
     EXPECT_THAT(host.consoleLog(), ElementsAre("******Starting vandrel*******",
-                                               "SPEED == " + std::to_string(engine->shotSpeed)));
-    EXPECT_TRUE(engine->controlsLocked) << "disableControls keeps the input locked until the shot";
+                                               "SPEED == " + std::to_string(run().shotSpeed)));
+    EXPECT_TRUE(run().controlsLocked) << "disableControls keeps the input locked until the shot";
 }
 
 TEST_F(ShotCycle, WithoutDisableControlsTheInputIsFreedWhenTheCarIsReady) {
     host.execute("disableControls 0");
     startAndReset();
-    EXPECT_TRUE(engine->controlsLocked);
-    at(engine->carReadyAt + 1);
+    EXPECT_TRUE(run().controlsLocked);
+    at(run().carReadyAt + 1);
     tick();
-    EXPECT_FALSE(engine->controlsLocked);
-    EXPECT_TRUE(engine->holdCarInGoal);
+    EXPECT_FALSE(run().controlsLocked);
+    EXPECT_TRUE(run().holdCarInGoal);
 }
 
 // Per reset: spawn row (random spawns only), fire delay; when the car is
@@ -100,81 +100,81 @@ TEST_F(ShotCycle, RandomDrawsComeInTheOrderSpawnDelayStageZoneTargetMove) {
 
         startAndReset();
         EXPECT_EQ(host.world().playerCar().location, spawnPoints[static_cast<std::size_t>(spawnRow)].location);
-        EXPECT_EQ(engine->fireAt - engine->carReadyAt, delay);
-        at(engine->carReadyAt + 1);
+        EXPECT_EQ(run().fireAt - run().carReadyAt, delay);
+        at(run().carReadyAt + 1);
         tick();
-        EXPECT_EQ(engine->ballStagePosition, (Vector{stageX, -1900.0f, stageZ}));
-        EXPECT_EQ(engine->currentZone.minX, zone.minX);
-        EXPECT_EQ(engine->currentZone.weight, zone.weight);
-        EXPECT_EQ(engine->shotTarget, (Vector{targetX, -5120.0f, targetZ}));
+        EXPECT_EQ(run().ballStagePosition, (Vector{stageX, -1900.0f, stageZ}));
+        EXPECT_EQ(run().currentZone.minX, zone.minX);
+        EXPECT_EQ(run().currentZone.weight, zone.weight);
+        EXPECT_EQ(run().shotTarget, (Vector{targetX, -5120.0f, targetZ}));
         const Vector carAt = host.world().playerCar().location;
-        EXPECT_EQ(engine->shotSpeed, drill::shotSpeed(engine->shotOrigin, engine->shotTarget, carAt.Z, 0.6f));
-        at(engine->nextMoveAt + 1);
+        EXPECT_EQ(run().shotSpeed, drill::shotSpeed(run().shotOrigin, run().shotTarget, carAt.Z, 0.6f));
+        at(run().nextMoveAt + 1);
         tick();
-        EXPECT_EQ(engine->ballStagePosition, (Vector{moveX, -1900.0f, moveZ}));
+        EXPECT_EQ(run().ballStagePosition, (Vector{moveX, -1900.0f, moveZ}));
         engine->endDrill();
     }
 }
 
 TEST_F(ShotCycle, PreShotMovesComeOnlyAfterEachDeadlineAndNeverOnTheFiringTick) {
     startAndReset();
-    at(engine->carReadyAt + 1);
+    at(run().carReadyAt + 1);
     tick();
-    const Vector staged = engine->ballStagePosition;
-    const double firstMove = engine->nextMoveAt;
-    EXPECT_EQ(firstMove, engine->carReadyAt + 200);
+    const Vector staged = run().ballStagePosition;
+    const double firstMove = run().nextMoveAt;
+    EXPECT_EQ(firstMove, run().carReadyAt + 200);
 
     at(firstMove);
     tick();
-    EXPECT_EQ(engine->ballStagePosition, staged) << "the move deadline is strict";
+    EXPECT_EQ(run().ballStagePosition, staged) << "the move deadline is strict";
     at(firstMove + 1);
     tick();
-    EXPECT_EQ(engine->nextMoveAt, firstMove + 1 + 200);
+    EXPECT_EQ(run().nextMoveAt, firstMove + 1 + 200);
     EXPECT_EQ(opsNamed(journal(), "ActorWrapper::Stop").size(), 2u);
 
     // The firing tick fires and does not move, even with a move due.
-    at(engine->fireAt);
-    engine->nextMoveAt = engine->fireAt - 50;
+    at(run().fireAt);
+    arrange([&](RunState& run) { run.nextMoveAt = run.fireAt - 50; });
     host.journal().clear();
-    const Vector before = engine->ballStagePosition;
+    const Vector before = run().ballStagePosition;
     tick();
-    EXPECT_EQ(engine->phase, ShotPhase::Flight);
-    EXPECT_EQ(engine->ballStagePosition, before);
+    EXPECT_EQ(run().phase, ShotPhase::Flight);
+    EXPECT_EQ(run().ballStagePosition, before);
     EXPECT_TRUE(opsNamed(journal(), "ActorWrapper::Stop").empty());
 }
 
 TEST_F(ShotCycle, WithoutPreShotMovementTheBallStaysWherePhaseThreePutIt) {
     host.execute("preShotMovement 0");
     startAndReset();
-    at(engine->carReadyAt + 1);
+    at(run().carReadyAt + 1);
     tick();
-    const Vector staged = engine->ballStagePosition;
-    for (double t = engine->carReadyAt + 2; t < engine->fireAt; t += 7) {
+    const Vector staged = run().ballStagePosition;
+    for (double t = run().carReadyAt + 2; t < run().fireAt; t += 7) {
         at(t);
         tick();
     }
-    EXPECT_EQ(engine->phase, ShotPhase::Aim);
+    EXPECT_EQ(run().phase, ShotPhase::Aim);
     EXPECT_EQ(host.world().ball.location, staged);
 }
 
 TEST_F(ShotCycle, FiresOnTheTickThatReachesTheFireTime) {
     startAndReset();
-    at(engine->carReadyAt + 1);
+    at(run().carReadyAt + 1);
     tick();
-    engine->preShotMovement = false;
-    at(engine->fireAt - 1);
+    host.execute("preShotMovement 0");
+    at(run().fireAt - 1);
     tick();
-    EXPECT_EQ(engine->phase, ShotPhase::Aim);
+    EXPECT_EQ(run().phase, ShotPhase::Aim);
     host.journal().clear();
-    at(engine->fireAt);
+    at(run().fireAt);
     tick();
-    EXPECT_EQ(engine->phase, ShotPhase::Flight);
-    EXPECT_FALSE(engine->controlsLocked);
+    EXPECT_EQ(run().phase, ShotPhase::Flight);
+    EXPECT_FALSE(run().controlsLocked);
     const auto shots = opsNamed(journal(), "ServerWrapper::GenerateShot");
     ASSERT_EQ(shots.size(), 1u);
-    EXPECT_EQ(std::get<Vector>(shots[0].args[0]), engine->ballStagePosition);
-    EXPECT_EQ(std::get<Vector>(shots[0].args[1]), engine->shotTarget);
-    EXPECT_EQ(std::get<float>(shots[0].args[2]), static_cast<float>(engine->shotSpeed));
+    EXPECT_EQ(std::get<Vector>(shots[0].args[0]), run().ballStagePosition);
+    EXPECT_EQ(std::get<Vector>(shots[0].args[1]), run().shotTarget);
+    EXPECT_EQ(std::get<float>(shots[0].args[2]), static_cast<float>(run().shotSpeed));
     const auto velocity = opsNamed(journal(), "ActorWrapper::SetVelocity");
     ASSERT_EQ(velocity.size(), 1u);
     EXPECT_EQ(std::get<Vector>(velocity[0].args[0]), std::get<Vector>(*shots[0].ret));
@@ -185,20 +185,20 @@ TEST_F(ShotCycle, FiresOnTheTickThatReachesTheFireTime) {
 // where the last move put it; its speed is not recomputed.
 TEST_F(ShotCycle, AMovedBallIsFiredFromItsNewPointAtThePlannedSpeed) {
     startAndReset();
-    at(engine->carReadyAt + 1);
+    at(run().carReadyAt + 1);
     tick();
-    const Vector origin = engine->shotOrigin;
-    const int speed = engine->shotSpeed;
-    at(engine->nextMoveAt + 1);
+    const Vector origin = run().shotOrigin;
+    const int speed = run().shotSpeed;
+    at(run().nextMoveAt + 1);
     tick();
-    ASSERT_NE(engine->ballStagePosition, origin);
+    ASSERT_NE(run().ballStagePosition, origin);
     host.journal().clear();
-    at(engine->fireAt);
+    at(run().fireAt);
     tick();
     const auto shot = opsNamed(journal(), "ServerWrapper::GenerateShot").at(0);
-    EXPECT_EQ(std::get<Vector>(shot.args[0]), engine->ballStagePosition);
+    EXPECT_EQ(std::get<Vector>(shot.args[0]), run().ballStagePosition);
     EXPECT_EQ(std::get<float>(shot.args[2]), static_cast<float>(speed));
-    EXPECT_EQ(engine->shotOrigin, origin);
+    EXPECT_EQ(run().shotOrigin, origin);
 }
 
 class InFlight : public ShotCycle {
@@ -206,7 +206,7 @@ protected:
     void SetUp() override {
         ShotCycle::SetUp();
         startAndReset();
-        at(engine->fireAt);
+        at(run().fireAt);
         tickUntilPhase(ShotPhase::Flight);
         // Hold the ball still in front of the goal so only the test moves it.
         host.world().ball.velocity = {};
@@ -216,36 +216,36 @@ protected:
 };
 
 TEST_F(InFlight, ATouchStartsTheHoldAndASaveIsCountedAfterIt) {
-    engine->currentZone = shotZones[4];
-    EXPECT_TRUE(engine->holdCarInGoal);
+    arrange([&](RunState& run) { run.currentZone = shotZones[4]; });
+    EXPECT_TRUE(run().holdCarInGoal);
     advance(1);
     tick();
-    EXPECT_FALSE(engine->holdCarInGoal) << "released on the first tick in flight";
+    EXPECT_FALSE(run().holdCarInGoal) << "released on the first tick in flight";
     host.fireHook(kBallHitFunction);
     advance(3);
     tick();
-    ASSERT_EQ(engine->phase, ShotPhase::Hold);
-    EXPECT_EQ(engine->resultHoldUntil, host.now() + 250);
-    at(engine->resultHoldUntil);
+    ASSERT_EQ(run().phase, ShotPhase::Hold);
+    EXPECT_EQ(run().resultHoldUntil, host.now() + 250);
+    at(run().resultHoldUntil);
     tick();
-    EXPECT_EQ(engine->phase, ShotPhase::Hold) << "the hold deadline is strict";
-    at(engine->resultHoldUntil + 1);
+    EXPECT_EQ(run().phase, ShotPhase::Hold) << "the hold deadline is strict";
+    at(run().resultHoldUntil + 1);
     tick();
-    EXPECT_EQ(engine->phase, ShotPhase::Pause);
-    EXPECT_EQ(engine->attempts, 1);
-    EXPECT_EQ(engine->saves, 1);
-    EXPECT_EQ(engine->goalsConceded, 0);
-    EXPECT_EQ(engine->score, 13);
-    EXPECT_EQ(engine->nextMoveAt, host.now() + 500);
+    EXPECT_EQ(run().phase, ShotPhase::Pause);
+    EXPECT_EQ(run().attempts, 1);
+    EXPECT_EQ(run().saves, 1);
+    EXPECT_EQ(run().goalsConceded, 0);
+    EXPECT_EQ(run().score, 13);
+    EXPECT_EQ(run().nextMoveAt, host.now() + 500);
     // The pause after a save: strict, then the next reset.
-    at(engine->nextMoveAt);
+    at(run().nextMoveAt);
     tick();
-    EXPECT_EQ(engine->phase, ShotPhase::Pause);
-    at(engine->nextMoveAt + 1);
+    EXPECT_EQ(run().phase, ShotPhase::Pause);
+    at(run().nextMoveAt + 1);
     tick();
-    EXPECT_EQ(engine->phase, ShotPhase::Reset);
+    EXPECT_EQ(run().phase, ShotPhase::Reset);
     tick();
-    EXPECT_EQ(engine->phase, ShotPhase::CarReadyWait);
+    EXPECT_EQ(run().phase, ShotPhase::CarReadyWait);
 }
 
 TEST_F(InFlight, TouchAndGoalOnTheSameTickCountAGoal) {
@@ -253,29 +253,29 @@ TEST_F(InFlight, TouchAndGoalOnTheSameTickCountAGoal) {
     scoreGoal();
     advance(1);
     tick();
-    EXPECT_EQ(engine->phase, ShotPhase::Pause);
-    EXPECT_EQ(engine->attempts, 1);
-    EXPECT_EQ(engine->goalsConceded, 1);
-    EXPECT_EQ(engine->saves, 0);
+    EXPECT_EQ(run().phase, ShotPhase::Pause);
+    EXPECT_EQ(run().attempts, 1);
+    EXPECT_EQ(run().goalsConceded, 1);
+    EXPECT_EQ(run().saves, 0);
     EXPECT_EQ(host.world().explosions, 1);
     // nextMoveAt is the one set before the shot, long past: reset follows.
     advance(1);
     tick();
-    EXPECT_EQ(engine->phase, ShotPhase::Reset);
+    EXPECT_EQ(run().phase, ShotPhase::Reset);
 }
 
 TEST_F(InFlight, AGoalDuringTheHoldBeatsTheTouch) {
     host.fireHook(kBallHitFunction);
     advance(1);
     tick();
-    ASSERT_EQ(engine->phase, ShotPhase::Hold);
+    ASSERT_EQ(run().phase, ShotPhase::Hold);
     host.world().ball.location = {0.0f, -5300.0f, 100.0f};
     advance(100);
     tick();
-    EXPECT_EQ(engine->phase, ShotPhase::Pause);
-    EXPECT_EQ(engine->goalsConceded, 1);
-    EXPECT_EQ(engine->saves, 0);
-    EXPECT_EQ(engine->score, 0);
+    EXPECT_EQ(run().phase, ShotPhase::Pause);
+    EXPECT_EQ(run().goalsConceded, 1);
+    EXPECT_EQ(run().saves, 0);
+    EXPECT_EQ(run().score, 0);
 }
 
 TEST_F(InFlight, AnUntouchedUnscoredShotWaitsInFlight) {
@@ -283,17 +283,19 @@ TEST_F(InFlight, AnUntouchedUnscoredShotWaitsInFlight) {
         advance(1000);
         tick();
     }
-    EXPECT_EQ(engine->phase, ShotPhase::Flight);
-    EXPECT_EQ(engine->attempts, 0);
+    EXPECT_EQ(run().phase, ShotPhase::Flight);
+    EXPECT_EQ(run().attempts, 0);
 }
 
 TEST_F(InFlight, ABallPastTheLineBeforeFiringCountsNothing) {
-    engine->phase = ShotPhase::Aim;
-    engine->fireAt = host.now() + 1e6;
+    arrange([&](RunState& run) {
+        run.phase = ShotPhase::Aim;
+        run.fireAt = host.now() + 1e6;
+    });
     scoreGoal();
     advance(1);
     tick();
-    EXPECT_EQ(engine->attempts, 0);
+    EXPECT_EQ(run().attempts, 0);
     EXPECT_EQ(host.world().explosions, 0);
 }
 
@@ -301,13 +303,15 @@ TEST_F(ShotCycle, ASaveEarnsTheZonesPoints) {
     const int expected[] = {100, 20, 100, 40, 13, 40};
     for (std::size_t row = 0; row < 6; ++row) {
         engine->startDrill();
-        engine->phase = ShotPhase::Hold;
-        engine->shotResolved = false;
-        engine->currentZone = shotZones[row];
-        engine->resultHoldUntil = host.now() - 1;
+        arrange([&](RunState& run) {
+            run.phase = ShotPhase::Hold;
+            run.shotResolved = false;
+            run.currentZone = shotZones[row];
+            run.resultHoldUntil = host.now() - 1;
+        });
         host.world().ball.location = {0.0f, -4000.0f, 100.0f};
         tick();
-        EXPECT_EQ(engine->score, expected[row]) << "row " << row;
+        EXPECT_EQ(run().score, expected[row]) << "row " << row;
         EXPECT_EQ(shotZones[row].savePoints(), expected[row]) << "row " << row;
     }
 }
@@ -317,15 +321,15 @@ protected:
     void SetUp() override {
         ShotCycle::SetUp();
         startAndReset();
-        engine->attempts = 49;
-        at(engine->fireAt);
+        arrange([&](RunState& run) { run.attempts = 49; });
+        at(run().fireAt);
         tickUntilPhase(ShotPhase::Flight);
         host.world().ball.velocity = {};
         host.world().ball.location = {0.0f, -4000.0f, 100.0f};
     }
     void expectStoppedForGood() {
-        EXPECT_FALSE(engine->running);
-        EXPECT_EQ(engine->phase, ShotPhase::Idle);
+        EXPECT_FALSE(run().running);
+        EXPECT_EQ(run().phase, ShotPhase::Idle);
         host.journal().clear();
         for (int i = 0; i < 5; ++i) {
             advance(1000);
@@ -341,14 +345,14 @@ TEST_F(RunEnd, TheFiftiethSaveEndsTheRunAfterThePause) {
     host.fireHook(kBallHitFunction);
     advance(1);
     tick();
-    at(engine->resultHoldUntil + 1);
+    at(run().resultHoldUntil + 1);
     tick();
-    ASSERT_EQ(engine->attempts, 50);
-    EXPECT_TRUE(engine->running);
-    at(engine->nextMoveAt + 1);
+    ASSERT_EQ(run().attempts, 50);
+    EXPECT_TRUE(run().running);
+    at(run().nextMoveAt + 1);
     tick();
-    EXPECT_EQ(engine->phase, ShotPhase::Reset);
-    EXPECT_TRUE(engine->running);
+    EXPECT_EQ(run().phase, ShotPhase::Reset);
+    EXPECT_TRUE(run().running);
     tick();
     expectStoppedForGood();
 }
@@ -357,10 +361,10 @@ TEST_F(RunEnd, TheFiftiethGoalEndsTheRunTwoTicksLater) {
     host.world().ball.location = {0.0f, -5300.0f, 100.0f};
     advance(1);
     tick();
-    ASSERT_EQ(engine->attempts, 50);
+    ASSERT_EQ(run().attempts, 50);
     advance(1);
     tick();
-    EXPECT_EQ(engine->phase, ShotPhase::Reset);
+    EXPECT_EQ(run().phase, ShotPhase::Reset);
     advance(1);
     tick();
     expectStoppedForGood();
@@ -368,25 +372,25 @@ TEST_F(RunEnd, TheFiftiethGoalEndsTheRunTwoTicksLater) {
 
 TEST_F(ShotCycle, ATouchOutsideARunIsForgottenAtTheNextReset) {
     engine->onBallHit();
-    EXPECT_TRUE(engine->ballTouched);
+    EXPECT_TRUE(run().ballTouched);
     startAndReset();
-    EXPECT_FALSE(engine->ballTouched);
+    EXPECT_FALSE(run().ballTouched);
 }
 
 // ---- missing and broken host objects: the tick skips, the run goes on.
 
 TEST_F(ShotCycle, NoGameEventMeansNoStepAndDeadlinesKeep) {
     startAndReset();
-    const double carReadyAt = engine->carReadyAt;
+    const double carReadyAt = run().carReadyAt;
     host.world().gameEventPresent = false;
     host.journal().clear();
     at(carReadyAt + 5000);
     tick();
-    EXPECT_EQ(engine->phase, ShotPhase::CarReadyWait);
+    EXPECT_EQ(run().phase, ShotPhase::CarReadyWait);
     EXPECT_EQ(journal().back().name, "ActorWrapper::operator bool");
     host.world().gameEventPresent = true;
     tick();
-    EXPECT_EQ(engine->phase, ShotPhase::Aim);
+    EXPECT_EQ(run().phase, ShotPhase::Aim);
 }
 
 TEST_F(ShotCycle, CarReadyWaitGoesOnUntilTheCarAndTheBallAreThere) {
@@ -396,23 +400,23 @@ TEST_F(ShotCycle, CarReadyWaitGoesOnUntilTheCarAndTheBallAreThere) {
     std::srand(99);
 
     host.world().carCount = 0;
-    at(engine->carReadyAt + 1);
+    at(run().carReadyAt + 1);
     tick();
-    EXPECT_EQ(engine->phase, ShotPhase::CarReadyWait);
+    EXPECT_EQ(run().phase, ShotPhase::CarReadyWait);
     EXPECT_TRUE(opsNamed(journal(), "ServerWrapper::ResetBalls").empty());
 
     host.world().carCount = 1;
     host.world().resetBringsBall = false;
     tick();
-    EXPECT_EQ(engine->phase, ShotPhase::CarReadyWait);
+    EXPECT_EQ(run().phase, ShotPhase::CarReadyWait);
     EXPECT_EQ(opsNamed(journal(), "ServerWrapper::ResetBalls").size(), 1u);
     EXPECT_EQ(std::rand(), firstDraw) << "nothing was drawn while waiting";
     std::srand(99);
 
     host.world().resetBringsBall = true;
     tick();
-    EXPECT_EQ(engine->phase, ShotPhase::Aim);
-    EXPECT_EQ(engine->ballStagePosition.X, static_cast<float>(-892 + firstDraw % 1785));
+    EXPECT_EQ(run().phase, ShotPhase::Aim);
+    EXPECT_EQ(run().ballStagePosition.X, static_cast<float>(-892 + firstDraw % 1785));
 }
 
 TEST_F(ShotCycle, AResetWithoutACarStillSetsTheDeadlines) {
@@ -420,19 +424,21 @@ TEST_F(ShotCycle, AResetWithoutACarStillSetsTheDeadlines) {
     engine->startDrill();
     host.journal().clear();
     tick();
-    EXPECT_EQ(engine->phase, ShotPhase::CarReadyWait);
-    EXPECT_EQ(engine->carReadyAt, host.now() + 750);
+    EXPECT_EQ(run().phase, ShotPhase::CarReadyWait);
+    EXPECT_EQ(run().carReadyAt, host.now() + 750);
     EXPECT_TRUE(opsNamed(journal(), "ActorWrapper::SetLocation").empty());
 }
 
 TEST_F(ShotCycle, HoldEndsWithoutABallAndCountsTheSave) {
     engine->startDrill();
-    engine->phase = ShotPhase::Hold;
-    engine->resultHoldUntil = host.now() - 1;
+    arrange([&](RunState& run) {
+        run.phase = ShotPhase::Hold;
+        run.resultHoldUntil = host.now() - 1;
+    });
     host.world().ballPresent = false;
     host.journal().clear();
     tick();
-    EXPECT_EQ(engine->saves, 1);
+    EXPECT_EQ(run().saves, 1);
     EXPECT_TRUE(opsNamed(journal(), "BallWrapper::GetRadius").empty());
 }
 
@@ -457,26 +463,28 @@ TEST_F(ShotCycle, ABrokenBallIsTreatedAsAbsent) {
         SCOPED_TRACE(c.what);
         for (ShotPhase phase : {ShotPhase::Aim, ShotPhase::Flight, ShotPhase::Hold}) {
             engine->startDrill();
-            engine->phase = phase;
-            engine->fireAt = host.now() - 1;
-            engine->resultHoldUntil = host.now() + 1e6;
+            arrange([&](RunState& run) {
+                run.phase = phase;
+                run.fireAt = host.now() - 1;
+                run.resultHoldUntil = host.now() + 1e6;
+            });
             host.world().ballPresent = true;
             host.world().ball.radius = c.radius;
             host.world().ball.location = c.location;
             host.journal().clear();
             tick();
-            EXPECT_EQ(engine->phase, phase);
+            EXPECT_EQ(run().phase, phase);
             EXPECT_TRUE(opsNamed(journal(), "ServerWrapper::GenerateShot").empty());
             EXPECT_TRUE(opsNamed(journal(), "BallWrapper::DoExplode").empty());
-            EXPECT_EQ(engine->attempts, 0);
+            EXPECT_EQ(run().attempts, 0);
         }
         // After a reset, the wait goes on while the new ball is broken.
         host.world().ballSpawn = c.location;
         engine->startDrill();
         tick();
-        at(engine->carReadyAt + 1);
+        at(run().carReadyAt + 1);
         tick();
-        EXPECT_EQ(engine->phase, ShotPhase::CarReadyWait);
+        EXPECT_EQ(run().phase, ShotPhase::CarReadyWait);
         host.world().ball.radius = 91.25f;
         host.world().ballSpawn = {0.0f, 0.0f, 91.25f};
         host.world().ball.location = host.world().ballSpawn;
@@ -489,14 +497,14 @@ TEST_F(ShotCycle, AHugeBallIsStagedPlannedAndFired) {
     for (float radius : {1e6f, 3e38f}) {
         host.world().ball.radius = radius;
         startAndReset();
-        at(engine->carReadyAt + 1);
+        at(run().carReadyAt + 1);
         tick();
-        ASSERT_EQ(engine->phase, ShotPhase::Aim) << radius;
-        EXPECT_GE(engine->shotSpeed, 0);
-        EXPECT_LE(engine->shotSpeed, 1999);
-        at(engine->fireAt);
+        ASSERT_EQ(run().phase, ShotPhase::Aim) << radius;
+        EXPECT_GE(run().shotSpeed, 0);
+        EXPECT_LE(run().shotSpeed, 1999);
+        at(run().fireAt);
         tick();
-        EXPECT_EQ(engine->phase, ShotPhase::Flight) << radius;
+        EXPECT_EQ(run().phase, ShotPhase::Flight) << radius;
         engine->endDrill();
     }
 }
@@ -518,26 +526,28 @@ TEST_F(ShotCycle, FlightAndHoldTicksReadTheBallOnceAndStillFindTheGoal) {
     for (ShotPhase phase : {ShotPhase::Flight, ShotPhase::Hold}) {
         SCOPED_TRACE(phase == ShotPhase::Flight ? "flight" : "hold");
         engine->startDrill();
-        engine->phase = phase;
-        engine->shotResolved = false;
-        engine->resultHoldUntil = host.now() + 1000;
+        arrange([&](RunState& run) {
+            run.phase = phase;
+            run.shotResolved = false;
+            run.resultHoldUntil = host.now() + 1000;
+        });
         host.world().ballPresent = true;
         host.world().ball.location = {0.0f, -3000.0f, 200.0f};
         host.journal().clear();
         tick();
         EXPECT_EQ(ballReads(journal(), "BallWrapper::GetRadius"), 1u);
         EXPECT_EQ(ballReads(journal(), "ActorWrapper::GetLocation"), 1u);
-        EXPECT_EQ(engine->phase, phase);
+        EXPECT_EQ(run().phase, phase);
 
-        const int attempts = engine->attempts;
+        const int attempts = run().attempts;
         host.world().ball.location = {0.0f, -5120.0f - host.world().ball.radius - 0.5f, 200.0f};
         host.journal().clear();
         tick();
         EXPECT_EQ(ballReads(journal(), "BallWrapper::GetRadius"), 1u);
         EXPECT_EQ(ballReads(journal(), "ActorWrapper::GetLocation"), 1u);
         EXPECT_EQ(opsNamed(journal(), "BallWrapper::DoExplode").size(), 1u);
-        EXPECT_EQ(engine->phase, ShotPhase::Pause);
-        EXPECT_EQ(engine->attempts, attempts + 1);
+        EXPECT_EQ(run().phase, ShotPhase::Pause);
+        EXPECT_EQ(run().attempts, attempts + 1);
         engine->endDrill();
     }
 }

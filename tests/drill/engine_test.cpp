@@ -14,31 +14,31 @@ using testkit::opsNamed;
 using NewEngine = EngineTest;
 
 TEST_F(NewEngine, StartsIdleWithTheDefaultsOfItsSettings) {
-    EXPECT_EQ(engine->phase, ShotPhase::Idle);
-    EXPECT_FALSE(engine->running);
-    EXPECT_EQ(engine->attempts, 0);
-    EXPECT_EQ(engine->saves, 0);
-    EXPECT_EQ(engine->goalsConceded, 0);
-    EXPECT_EQ(engine->score, 0);
-    EXPECT_TRUE(engine->preShotMovement);
-    EXPECT_TRUE(engine->disableControls);
-    EXPECT_FALSE(engine->randomSpawns);
-    EXPECT_EQ(engine->difficultyFactor, 0.6f);
-    EXPECT_EQ(engine->resultHoldUntil, -1.0);
-    EXPECT_EQ(engine->nextMoveAt, -1.0);
-    EXPECT_EQ(engine->carReadyAt, 0.0);
-    EXPECT_EQ(engine->fireAt, 0.0);
-    EXPECT_FALSE(engine->controlsLocked);
-    EXPECT_FALSE(engine->holdCarInGoal);
-    EXPECT_FALSE(engine->ballTouched);
-    EXPECT_FALSE(engine->shotResolved);
-    EXPECT_EQ(engine->currentZone.minX, 297.58502f);
-    EXPECT_EQ(engine->currentZone.minZ, 321.3875f);
-    EXPECT_EQ(engine->currentZone.maxX, 892.755f);
-    EXPECT_EQ(engine->currentZone.maxZ, 642.775f);
-    EXPECT_EQ(engine->currentZone.weight, 0.1f);
-    EXPECT_EQ(engine->currentZone.baseSpeed, 1250);
-    EXPECT_EQ(engine->gameWrapper, host.game());
+    EXPECT_EQ(run().phase, ShotPhase::Idle);
+    EXPECT_FALSE(run().running);
+    EXPECT_EQ(run().attempts, 0);
+    EXPECT_EQ(run().saves, 0);
+    EXPECT_EQ(run().goalsConceded, 0);
+    EXPECT_EQ(run().score, 0);
+    EXPECT_TRUE(run().preShotMovement);
+    EXPECT_TRUE(run().disableControls);
+    EXPECT_FALSE(run().randomSpawns);
+    EXPECT_EQ(run().difficultyFactor, 0.6f);
+    EXPECT_EQ(run().resultHoldUntil, -1.0);
+    EXPECT_EQ(run().nextMoveAt, -1.0);
+    EXPECT_EQ(run().carReadyAt, 0.0);
+    EXPECT_EQ(run().fireAt, 0.0);
+    EXPECT_FALSE(run().controlsLocked);
+    EXPECT_FALSE(run().holdCarInGoal);
+    EXPECT_FALSE(run().ballTouched);
+    EXPECT_FALSE(run().shotResolved);
+    EXPECT_EQ(run().currentZone.minX, 297.58502f);
+    EXPECT_EQ(run().currentZone.minZ, 321.3875f);
+    EXPECT_EQ(run().currentZone.maxX, 892.755f);
+    EXPECT_EQ(run().currentZone.maxZ, 642.775f);
+    EXPECT_EQ(run().currentZone.weight, 0.1f);
+    EXPECT_EQ(run().currentZone.baseSpeed, 1250);
+    EXPECT_EQ(run().gameWrapper, host.game());
 }
 
 TEST_F(NewEngine, RegistersTheFourVariablesEachFollowedByItsCallback) {
@@ -68,19 +68,21 @@ TEST_F(NewEngine, RegistersTheFourVariablesEachFollowedByItsCallback) {
 using RunLifecycle = EngineTest;
 
 TEST_F(RunLifecycle, StartLogsZeroesAndInstallsThreeHooksAndTheHud) {
-    engine->attempts = 7;
-    engine->saves = 3;
-    engine->goalsConceded = 4;
-    engine->score = 120;
+    arrange([&](RunState& run) {
+        run.attempts = 7;
+        run.saves = 3;
+        run.goalsConceded = 4;
+        run.score = 120;
+    });
     host.journal().clear();
     engine->startDrill();
 
-    EXPECT_EQ(engine->phase, ShotPhase::Reset);
-    EXPECT_TRUE(engine->running);
-    EXPECT_EQ(engine->attempts, 0);
-    EXPECT_EQ(engine->saves, 0);
-    EXPECT_EQ(engine->goalsConceded, 0);
-    EXPECT_EQ(engine->score, 0);
+    EXPECT_EQ(run().phase, ShotPhase::Reset);
+    EXPECT_TRUE(run().running);
+    EXPECT_EQ(run().attempts, 0);
+    EXPECT_EQ(run().saves, 0);
+    EXPECT_EQ(run().goalsConceded, 0);
+    EXPECT_EQ(run().score, 0);
     EXPECT_THAT(host.consoleLog(), ElementsAre("******Starting vandrel*******"));
     EXPECT_THAT(opNames(journal()), ElementsAre("CVarManagerWrapper::log", "GameWrapper::HookEvent",
                                                 "GameWrapper::HookEvent", "GameWrapper::HookEvent",
@@ -96,8 +98,8 @@ TEST_F(RunLifecycle, StartLogsZeroesAndInstallsThreeHooksAndTheHud) {
 TEST_F(RunLifecycle, EndWhenIdleStillRemovesEverythingInOrder) {
     host.journal().clear();
     engine->endDrill();
-    EXPECT_FALSE(engine->running);
-    EXPECT_EQ(engine->phase, ShotPhase::Idle);
+    EXPECT_FALSE(run().running);
+    EXPECT_EQ(run().phase, ShotPhase::Idle);
     EXPECT_THAT(opNames(journal()), ElementsAre("GameWrapper::UnhookEvent", "GameWrapper::UnhookEvent",
                                                 "GameWrapper::UnhookEvent", "GameWrapper::UnregisterDrawables"));
     const auto unhooks = opsNamed(journal(), "GameWrapper::UnhookEvent");
@@ -109,15 +111,17 @@ TEST_F(RunLifecycle, EndWhenIdleStillRemovesEverythingInOrder) {
 TEST_F(RunLifecycle, EndDuringARunStopsItAndKeepsTheFigures) {
     engine->startDrill();
     tick();
-    engine->attempts = 12;
-    engine->saves = 5;
-    engine->score = 200;
+    arrange([&](RunState& run) {
+        run.attempts = 12;
+        run.saves = 5;
+        run.score = 200;
+    });
     engine->endDrill();
-    EXPECT_FALSE(engine->running);
-    EXPECT_EQ(engine->phase, ShotPhase::Idle);
-    EXPECT_EQ(engine->attempts, 12);
-    EXPECT_EQ(engine->saves, 5);
-    EXPECT_EQ(engine->score, 200);
+    EXPECT_FALSE(run().running);
+    EXPECT_EQ(run().phase, ShotPhase::Idle);
+    EXPECT_EQ(run().attempts, 12);
+    EXPECT_EQ(run().saves, 5);
+    EXPECT_EQ(run().score, 200);
     EXPECT_EQ(host.hookCount(), 0);
     EXPECT_EQ(host.drawableCount(), 0);
 }
@@ -127,7 +131,7 @@ TEST_F(RunLifecycle, EndDuringARunStopsItAndKeepsTheFigures) {
 TEST_F(RunLifecycle, StartDuringARunReinstallsWithoutDoublingHandlers) {
     engine->startDrill();
     tick();
-    ASSERT_EQ(engine->phase, ShotPhase::CarReadyWait);
+    ASSERT_EQ(run().phase, ShotPhase::CarReadyWait);
     host.journal().clear();
     engine->startDrill();
 
@@ -140,25 +144,27 @@ TEST_F(RunLifecycle, StartDuringARunReinstallsWithoutDoublingHandlers) {
         EXPECT_EQ(host.hookCount(name), 1) << name;
     }
     EXPECT_EQ(host.drawableCount(), 1);
-    EXPECT_EQ(engine->phase, ShotPhase::Reset);
+    EXPECT_EQ(run().phase, ShotPhase::Reset);
     // One handler: one tick resets the car once and moves to the wait.
     host.journal().clear();
     tick();
-    EXPECT_EQ(engine->phase, ShotPhase::CarReadyWait);
+    EXPECT_EQ(run().phase, ShotPhase::CarReadyWait);
     EXPECT_EQ(opsNamed(journal(), "ServerWrapper::DestroyBalls").size(), 1u);
 }
 
 TEST_F(RunLifecycle, StartAfterACompletedRunBeginsAfresh) {
     engine->startDrill();
-    engine->attempts = 50;
-    engine->phase = ShotPhase::Reset;
+    arrange([&](RunState& run) {
+        run.attempts = 50;
+        run.phase = ShotPhase::Reset;
+    });
     tick();
-    ASSERT_FALSE(engine->running);
-    ASSERT_EQ(engine->phase, ShotPhase::Idle);
+    ASSERT_FALSE(run().running);
+    ASSERT_EQ(run().phase, ShotPhase::Idle);
     EXPECT_EQ(host.hookCount(), 3);  // a completed run keeps its hooks and HUD
     engine->startDrill();
-    EXPECT_TRUE(engine->running);
-    EXPECT_EQ(engine->attempts, 0);
+    EXPECT_TRUE(run().running);
+    EXPECT_EQ(run().attempts, 0);
     EXPECT_EQ(host.hookCount(), 3);
     EXPECT_EQ(host.drawableCount(), 1);
 }

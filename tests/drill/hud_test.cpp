@@ -21,9 +21,11 @@ protected:
 
 TEST_F(Hud, DrawsScoreAndSavesInYellowAtTheirLines) {
     engine->startDrill();
-    engine->score = 153;
-    engine->saves = 3;
-    engine->attempts = 7;
+    arrange([&](RunState& run) {
+        run.score = 153;
+        run.saves = 3;
+        run.attempts = 7;
+    });
     host.journal().clear();
     host.draw();
     EXPECT_THAT(drawnTexts(), ElementsAre("Score: 153", "Saves/Attempts: 3/7"));
@@ -46,7 +48,7 @@ TEST_F(Hud, DrawsScoreAndSavesInYellowAtTheirLines) {
 }
 
 TEST_F(Hud, RightAfterAStartShowsZeroes) {
-    engine->attempts = 50;
+    arrange([&](RunState& run) { run.attempts = 50; });
     engine->startDrill();
     host.draw();
     EXPECT_THAT(drawnTexts(), ElementsAre("Score: 0", "Saves/Attempts: 0/0"));
@@ -59,7 +61,7 @@ TEST_F(Hud, CompletionLineAppearsFromTheFiftiethAttempt) {
     };
     engine->startDrill();
     for (const Case c : {Case{49, false}, Case{50, true}, Case{51, true}}) {
-        engine->attempts = c.attempts;
+        arrange([&](RunState& run) { run.attempts = c.attempts; });
         host.draw();
         ASSERT_EQ(host.canvas().texts.size(), c.completed ? 3u : 2u) << c.attempts;
         if (c.completed) {
@@ -71,19 +73,23 @@ TEST_F(Hud, CompletionLineAppearsFromTheFiftiethAttempt) {
 
 TEST_F(Hud, NegativeNumbersKeepTheirSign) {
     engine->startDrill();
-    engine->score = -5;
-    engine->saves = -1;
-    engine->attempts = 2;
+    arrange([&](RunState& run) {
+        run.score = -5;
+        run.saves = -1;
+        run.attempts = 2;
+    });
     host.draw();
     EXPECT_THAT(drawnTexts(), ElementsAre("Score: -5", "Saves/Attempts: -1/2"));
 }
 
 TEST_F(Hud, GoesAwayOnlyWhenTheDrillIsExited) {
     engine->startDrill();
-    engine->attempts = 50;
-    engine->phase = ShotPhase::Reset;
+    arrange([&](RunState& run) {
+        run.attempts = 50;
+        run.phase = ShotPhase::Reset;
+    });
     host.frame();
-    ASSERT_FALSE(engine->running);
+    ASSERT_FALSE(run().running);
     host.frame();
     EXPECT_EQ(host.canvas().texts.size(), 3u);
     host.execute("exitVandrel");  // no notifier in-process: nothing happens

@@ -1,7 +1,7 @@
 #pragma once
 
 // GoogleTest fixtures for tests against the stand-in host: an engine built
-// in-process (its fields in reach), or the real plugin library loaded through
+// in-process (its run in reach), or the real plugin library loaded through
 // the loader; journal helpers, and readable failure messages.
 
 #include <gtest/gtest.h>
@@ -10,12 +10,14 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine.h"
 #include "host/host.h"
 #include "host/loader.h"
 #include "kit/drill_run.h"
+#include "kit/run_arrangement.h"
 
 // Readable failure messages for the SDK's value records.
 void PrintTo(const Vector& v, std::ostream* os);
@@ -44,6 +46,14 @@ protected:
     void advance(double ms) { host.advance(ms); }
     // Seeds rand() the way a test pins the drill's draws.
     void seed(unsigned value) { std::srand(value); }
+
+    // The engine's run, read-only.
+    const RunState& run() const { return engine->run(); }
+    // Puts the run into a state no host could produce (kit/run_arrangement.h).
+    template <typename Arrange>
+    void arrange(Arrange&& change) {
+        arrangeRun(*engine, std::forward<Arrange>(change));
+    }
 
     const std::vector<host::JournalEntry>& journal() const { return host.journal().entries(); }
     std::vector<std::string> logLines() const { return host.consoleLog(); }

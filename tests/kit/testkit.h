@@ -14,6 +14,9 @@
 //                       (playToCompletion). readHud: the HUD's drawn texts as
 //                       numbers (through sim/hud_text.h, the one HUD reader).
 //                       startRunAndFireFirstShot: a run with a shot in flight.
+//   kit/run_arrangement.h
+//                       arrangeRun: the one way a test puts an engine's run
+//                       into a state no host could produce.
 //   kit/frame_scene.h   FrameScene: the plugin loaded and driven into one
 //                       phase of the shot cycle, for one frame's entry points
 //                       (benchmarks, the allocation test, the profile).
@@ -35,3 +38,4 @@
 
 #include "kit/drill_run.h"
 #include "kit/frame_scene.h"
+#include "kit/run_arrangement.h"

@@ -53,29 +53,29 @@ TEST_F(Settings, DifficultyStoresAndLogsTheFactor) {
     for (const auto& c : cases) {
         host.clearConsoleLog();
         host.execute(std::string("vandrel_difficulty ") + c.value);
-        EXPECT_FLOAT_EQ(engine->difficultyFactor, c.factor) << c.value;
+        EXPECT_FLOAT_EQ(run().difficultyFactor, c.factor) << c.value;
         EXPECT_THAT(host.consoleLog(), ElementsAre(c.line)) << c.value;
     }
-    EXPECT_EQ(engine->difficultyFactor, 0.6f);
+    EXPECT_EQ(run().difficultyFactor, 0.6f);
 }
 
 TEST_F(Settings, SwitchesCarryTheirValueSilently) {
     struct Case {
         const char* command;
-        bool VandrelEngine::*field;
+        bool RunState::*field;
         bool expected;
     };
     const Case cases[] = {
-        {"enable_random_spawns 1", &VandrelEngine::randomSpawns, true},
-        {"enable_random_spawns 0", &VandrelEngine::randomSpawns, false},
-        {"disableControls 0", &VandrelEngine::disableControls, false},
-        {"disableControls 1", &VandrelEngine::disableControls, true},
-        {"preShotMovement 0", &VandrelEngine::preShotMovement, false},
-        {"preShotMovement 1", &VandrelEngine::preShotMovement, true},
+        {"enable_random_spawns 1", &RunState::randomSpawns, true},
+        {"enable_random_spawns 0", &RunState::randomSpawns, false},
+        {"disableControls 0", &RunState::disableControls, false},
+        {"disableControls 1", &RunState::disableControls, true},
+        {"preShotMovement 0", &RunState::preShotMovement, false},
+        {"preShotMovement 1", &RunState::preShotMovement, true},
     };
     for (const auto& c : cases) {
         host.execute(c.command);
-        EXPECT_EQ((*engine).*c.field, c.expected) << c.command;
+        EXPECT_EQ(run().*c.field, c.expected) << c.command;
     }
     EXPECT_TRUE(host.consoleLog().empty());
 }
@@ -84,8 +84,8 @@ TEST_F(Settings, ASwitchChangeDuringARunTestsNothing) {
     engine->startDrill();
     tick();
     host.execute("disableControls 0");
-    EXPECT_FALSE(engine->disableControls);
-    EXPECT_EQ(engine->phase, ShotPhase::CarReadyWait);
+    EXPECT_FALSE(run().disableControls);
+    EXPECT_EQ(run().phase, ShotPhase::CarReadyWait);
 }
 
 using Notifiers = testkit::PluginTest;

@@ -82,7 +82,7 @@ struct Variable {
     const char* start;  // set first, so that an accepted value shows
     // The engine field the variable drives, as a number, and what it holds
     // after the variable has taken `number`.
-    std::function<double(const VandrelEngine&)> field;
+    std::function<double(const RunState&)> field;
     std::function<double(double number)> fieldFor;
     bool logsDifficulty;
 };
@@ -93,11 +93,11 @@ void PrintTo(const Variable& v, std::ostream* os) { *os << v.name; }
 double switchFor(double number) { return std::trunc(number) != 0.0 ? 1.0 : 0.0; }
 
 const Variable kVariables[] = {
-    {"disableControls", "0", [](const VandrelEngine& e) { return e.disableControls ? 1.0 : 0.0; }, switchFor, false},
-    {"preShotMovement", "0", [](const VandrelEngine& e) { return e.preShotMovement ? 1.0 : 0.0; }, switchFor, false},
-    {"enable_random_spawns", "0", [](const VandrelEngine& e) { return e.randomSpawns ? 1.0 : 0.0; }, switchFor,
+    {"disableControls", "0", [](const RunState& e) { return e.disableControls ? 1.0 : 0.0; }, switchFor, false},
+    {"preShotMovement", "0", [](const RunState& e) { return e.preShotMovement ? 1.0 : 0.0; }, switchFor, false},
+    {"enable_random_spawns", "0", [](const RunState& e) { return e.randomSpawns ? 1.0 : 0.0; }, switchFor,
      false},
-    {"vandrel_difficulty", "400", [](const VandrelEngine& e) { return double{e.difficultyFactor}; },
+    {"vandrel_difficulty", "400", [](const RunState& e) { return double{e.difficultyFactor}; },
      [](double number) { return double{drill::difficultyFactorFor(static_cast<float>(number))}; }, true},
 };
 
@@ -106,7 +106,7 @@ class HostileConsole : public EngineTest, public ::testing::WithParamInterface<s
 TEST_P(HostileConsole, GivesOneDefinedResultAndSaysWhatItRefused) {
     const auto& [variable, value] = GetParam();
     host.execute(std::string(variable.name) + " " + variable.start);
-    const double before = variable.field(*engine);
+    const double before = variable.field(run());
     const std::string textBefore = host.findCvar(variable.name)->value;
     host.clearConsoleLog();
     host.journal().clear();
@@ -121,7 +121,7 @@ TEST_P(HostileConsole, GivesOneDefinedResultAndSaysWhatItRefused) {
         const bool same = value.number == std::stod(variable.start);
         EXPECT_EQ(text, same ? textBefore : value.typed);
         EXPECT_EQ(changes, same ? 0 : 1);
-        EXPECT_EQ(variable.field(*engine), variable.fieldFor(value.number));
+        EXPECT_EQ(variable.field(run()), variable.fieldFor(value.number));
         if (variable.logsDifficulty && !same) {
             EXPECT_THAT(host.consoleLog(), ElementsAre(::testing::StartsWith("Difficulty: ")));
         } else {
@@ -134,7 +134,7 @@ TEST_P(HostileConsole, GivesOneDefinedResultAndSaysWhatItRefused) {
         EXPECT_THAT(host.consoleLog(), ElementsAre(std::string(variable.name) + ": " + value.shown + why +
                                                    "the value stays \"" + textBefore + "\""));
         EXPECT_EQ(text, textBefore);
-        EXPECT_EQ(variable.field(*engine), before);
+        EXPECT_EQ(variable.field(run()), before);
         EXPECT_EQ(changes, 0) << "a refused value reached the plugin";
     }
     EXPECT_EQ(host.exceptionsCaught(), 0);
@@ -152,7 +152,7 @@ using ConsoleWords = EngineTest;
 TEST_F(ConsoleWords, UnquotedBlanksSeparateWordsSoOneValueIsTaken) {
     host.execute("vandrel_difficulty    12   ");
     EXPECT_EQ(host.findCvar("vandrel_difficulty")->value, "12");
-    EXPECT_EQ(engine->difficultyFactor, drill::difficultyFactorFor(12.0f));
+    EXPECT_EQ(run().difficultyFactor, drill::difficultyFactorFor(12.0f));
 }
 
 TEST_F(ConsoleWords, AnUnknownCommandIsNamedCutShort) {
@@ -161,7 +161,7 @@ TEST_F(ConsoleWords, AnUnknownCommandIsNamedCutShort) {
     EXPECT_THAT(host.consoleLog(), ElementsAre("Unknown command: \"BEGINVANDREL\"",
                                                "Unknown command: \"" + std::string(40, 'x') +
                                                    "...\" (10000 characters)"));
-    EXPECT_FALSE(engine->running);
+    EXPECT_FALSE(run().running);
 }
 
 // ------------------------------------------ difficulty around zero divisor
