@@ -28,7 +28,7 @@ else
 MSVC_STL_CMAKE_ARGS := -DVANDREL_MSVC_STL_DIR=$(VANDREL_MSVC_STL_DIR) -DVANDREL_FETCH_MSVC_STL=OFF
 endif
 
-.PHONY: all deps deps-test deps-browser build build-asan build-windows build-windows-mingw build-windows-msvc dist build-fuzz run check test test-windows fuzz bench profile-frames difficulty-chart clean
+.PHONY: all deps deps-test deps-browser build build-asan build-windows build-windows-mingw build-windows-msvc dist build-fuzz run check test test-windows fuzz bench profile-frames difficulty-chart doc-figures clean
 
 all: build
 
@@ -159,6 +159,16 @@ difficulty-chart: deps
 	@cmake --preset default >/dev/null
 	@cmake --build --preset sim
 	@/usr/bin/python3 scripts/difficulty-sweep --chart docs/difficulty.svg
+
+# The simulator's output that README.md and docs/vandrel-sim.md quote, run
+# again and written into the marked blocks that differ (wall-clock times
+# aside): the make run sample, the per-zone report, the keeper's saves per
+# seed and skill, and the difficulty sweep's table. The doc_figures test
+# checks all but the sweep.
+doc-figures: deps
+	@cmake --preset default >/dev/null
+	@cmake --build --preset sim
+	@python3 scripts/doc-figures --write
 
 clean:
 	rm -rf build out

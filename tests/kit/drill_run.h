@@ -1,8 +1,9 @@
 #pragma once
 
 // Driving the real plugin's drill on a stand-in host, with no test framework
-// and no file system: the Windows host checks, the fuzzer, the benchmarks and
-// vandrel-pictures use this part of the kit as the tests do.
+// and no file system: vandrel-pictures, the Windows host checks and FrameScene
+// (so the benchmarks and the frame profile) use this part of the kit as the
+// tests do.
 
 #include <functional>
 
