@@ -1,10 +1,11 @@
 #pragma once
 
-// A freeplay session around the real plugin: loads the library through the
-// host's loader, runs the console commands, then steps frames at a fixed
-// rate (keeper bot, input hooks, physics, tick hooks, drawables, Execute
-// queue) until the HUD has shown "Drill Completed" for a simulated second,
-// and unloads the plugin.
+// A freeplay session around the real plugin: what it is given, what it tells
+// the program as it goes and at its end, and runSimulation, which takes one
+// DrillSession (drill_session.h) from the load to the result: load the
+// library through the host's loader, run the console commands, step frames
+// at a fixed rate until the HUD has shown "Drill Completed" for a simulated
+// second, unload the plugin.
 
 #include <atomic>
 #include <cstdint>
@@ -15,8 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include "host/host.h"
-#include "host/loader.h"
 #include "sim/shot_log.h"
 #include "sim/trace_writer.h"
 
@@ -35,19 +34,12 @@ struct SimSettings {
     std::function<Vector(Vector start, Vector target, float speed)> generateShot;
 };
 
-struct SimEvents {
+// What a program hears while the drill goes on. Both are called from inside
+// the host's calls into the plugin, whose guard would take an exception for
+// the plugin's fault: they must not throw.
+struct SessionListeners {
     std::function<void(double clockMs, const std::string& line)> consoleLine;
     std::function<void(const ShotRecord& shot)> shotCounted;
-    // Once the plugin is loaded and the console has taken the commands,
-    // before the first frame: where a program opens its outputs, so a target
-    // that cannot be written ends the run before the drill. An exception
-    // thrown here ends the run (the plugin is unloaded) and reaches the caller.
-    std::function<void()> beforeDrill;
-    // After each frame, with the world and the HUD as that frame left them.
-    std::function<void(const host::World& world, const host::Canvas& canvas)> frameDone;
-    // After the last frame, with the plugin still loaded: what the host shows
-    // then (the HUD on its canvas, the plugin's settings page) can be taken.
-    std::function<void(host::Host& host, host::LoadedPlugin& plugin)> beforeUnload;
 };
 
 enum class RunEnd { Completed, TimedOut, Interrupted };
@@ -76,14 +68,17 @@ private:
     std::vector<std::string> messages_;
 };
 
-// The commands to run: `exec` as given, followed by "beginVandrel" unless it
-// already runs that.
+// The console command that starts the drill.
+inline constexpr const char* kStartCommand = "beginVandrel";
+
+// The commands to run: `exec` as given, followed by the start command unless
+// it already runs that.
 std::string commandsToRun(const std::string& exec);
 
-// Runs one session. Throws host::LoadError when the plugin cannot be loaded
-// and ExecRefused when a console command is refused; `trace` (may be null)
-// gets every line; `stop` (may be null) ends the run between frames.
-RunResult runSimulation(const SimSettings& settings, const SimEvents& events, TraceWriter* trace,
+// Runs one whole session. Throws host::LoadError when the plugin cannot be
+// loaded and ExecRefused when a console command is refused; `trace` (may be
+// null) gets every line; `stop` (may be null) ends the run between frames.
+RunResult runSimulation(const SimSettings& settings, const SessionListeners& listeners, TraceWriter* trace,
                         const std::atomic<bool>* stop = nullptr);
 
 }  // namespace sim

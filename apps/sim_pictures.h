@@ -1,0 +1,27 @@
+#pragma once
+
+// The pictures --hud-png and --settings-png ask for: the HUD as the last
+// frame drew it, over the keeper's view, and the plugin's settings page.
+// They are rendered at the end of the drill with the plugin still loaded,
+// and encoded when they are written with the other outputs. A build without
+// the software renderer has neither option, and takes none.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "host/loader.h"
+#include "sim_options.h"
+
+struct TakenPicture {
+    std::string target;
+    std::function<std::string()> png;  // the file's bytes; may throw
+};
+
+struct EndPictures {
+    std::vector<TakenPicture> taken;  // in the order they are written
+    std::string error;                // why the rest could not be rendered; empty: none failed
+};
+
+EndPictures takePictures(const CliOptions& options, host::Host& host, host::LoadedPlugin& plugin);

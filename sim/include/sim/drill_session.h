@@ -1,0 +1,113 @@
+#pragma once
+
+// One drill of the real plugin in the stand-in host, in the steps a program
+// takes it through:
+//
+//   DrillSession session(settings, listeners, trace, stop);  // load
+//   ...                          // the plugin loaded, the commands run, no drill yet
+//   session.startDrill();
+//   while (!session.over()) {
+//       session.stepFrame();     // the world and the HUD as that frame left them
+//   }
+//   ...                          // the plugin still loaded: what the host shows can be taken
+//   RunResult result = session.finish();  // unloaded
+//
+// Load sets up the world (the clock, GenerateShot, physics, the keeper bot),
+// puts the session on the host's journal, seeds rand() when asked, loads the
+// library through the host's loader and runs the player's console commands.
+// From then on the session watches the drill only through the journal, as
+// the trace writer and the shot log see it. A frame is the game's: the
+// keeper bot decides, then the host fires the input hooks, steps the
+// physics, fires the tick hooks, calls the drawables and runs the Execute
+// queue. The drill is over a simulated second after the HUD first showed
+// "Drill Completed", when the time allowed runs out, or when `stop` is set.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "host/host.h"
+#include "host/loader.h"
+#include "sim/frame_clock.h"
+#include "sim/keeper_bot.h"
+#include "sim/physics.h"
+#include "sim/shot_log.h"
+#include "sim/simulation.h"
+#include "sim/trace_writer.h"
+
+namespace sim {
+
+class DrillSession {
+public:
+    // Loads. Throws host::LoadError when the plugin cannot be loaded and
+    // ExecRefused when a console command is refused (the plugin is then
+    // unloaded). `trace` (may be null) gets every line; `stop` (may be null)
+    // ends the drill between frames.
+    DrillSession(const SimSettings& settings, SessionListeners listeners = {}, TraceWriter* trace = nullptr,
+                 const std::atomic<bool>* stop = nullptr);
+    // However the session ends, even by an error, the plugin is unloaded and
+    // the trace gets its session line.
+    ~DrillSession();
+    DrillSession(const DrillSession&) = delete;
+    DrillSession& operator=(const DrillSession&) = delete;
+
+    // Starts the drill, unless the player's commands already did.
+    void startDrill();
+    bool over() const { return end_.has_value() || (stop_ != nullptr && stop_->load()); }
+    void stepFrame();
+    // Unloads the plugin and tells how the drill went.
+    RunResult finish();
+
+    host::Host& host() { return host_; }
+    const host::World& world() { return host_.world(); }
+    const host::Canvas& canvas() { return host_.canvas(); }
+    host::LoadedPlugin& plugin() { return *plugin_; }
+
+private:
+    // ---- load
+    void setUpWorld();
+    void listen();
+    void load();
+    Vector ballisticShotOf(Vector start, Vector target, float speed);
+
+    // ---- what the journal shows
+    void observe(const host::JournalEntry& entry);
+    void echoConsoleLine(const std::string& line);
+    TraceSession traceSession();
+
+    // ---- a frame
+    void keeperDecides();
+    void stepPhysics();
+    void traceInputChange();
+    void paceToWallClock();
+    std::optional<RunEnd> endAfter(double frameAt) const;
+
+    // ---- the end
+    void unload();
+    void writeTraceSessionLine();
+
+    // The host first: everything below may be called from its journal and
+    // console until the host goes.
+    host::Host host_;
+    SimSettings settings_;
+    SessionListeners listeners_;
+    TraceWriter* trace_;
+    const std::atomic<bool>* stop_;
+    FrameClock clock_;
+    Physics physics_;
+    KeeperBot keeper_;
+    ShotLog shotLog_;
+    std::optional<host::LoadedPlugin> plugin_;
+
+    RunResult result_;           // filled in as the session goes
+    bool drillStarted_ = false;  // the start command has fired
+    std::int64_t frame_ = 0;
+    std::optional<RunEnd> end_;  // none while the drill goes on (or was stopped)
+    ControllerInput lastInput_{};  // the last input traced, canonical
+    bool lastOverridden_ = false;
+    std::chrono::steady_clock::time_point wallStart_;
+};
+
+}  // namespace sim

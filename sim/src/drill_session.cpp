@@ -1,0 +1,234 @@
+#include "sim/drill_session.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "sim/ballistic_shot.h"
+
+namespace sim {
+
+namespace {
+
+inline constexpr double kTailMs = 1000.0;  // frames kept after "Drill Completed", so the end shows
+
+// The input with its unused bits cleared, so equal inputs have equal bytes.
+ControllerInput canonical(const ControllerInput& in) {
+    ControllerInput out;
+    std::memset(static_cast<void*>(&out), 0, sizeof out);
+    out.Throttle = in.Throttle;
+    out.Steer = in.Steer;
+    out.Pitch = in.Pitch;
+    out.Yaw = in.Yaw;
+    out.Roll = in.Roll;
+    out.DodgeForward = in.DodgeForward;
+    out.DodgeStrafe = in.DodgeStrafe;
+    out.Handbrake = in.Handbrake;
+    out.Jump = in.Jump;
+    out.ActivateBoost = in.ActivateBoost;
+    out.HoldingBoost = in.HoldingBoost;
+    out.Jumped = in.Jumped;
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>> cvarValues(host::Host& host) {
+    std::vector<std::pair<std::string, std::string>> values;
+    for (const auto& name : host.cvarNames()) {
+        if (const host::Cvar* cvar = host.findCvar(name)) values.emplace_back(name, cvar->value);
+    }
+    return values;
+}
+
+bool startsTheDrill(const host::JournalEntry& entry) {
+    if (!entry.fire || entry.name != "notifier" || entry.args.empty()) return false;
+    const auto* name = std::get_if<std::string>(&entry.args[0]);
+    return name != nullptr && *name == kStartCommand;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- load
+
+DrillSession::DrillSession(const SimSettings& settings, SessionListeners listeners, TraceWriter* trace,
+                           const std::atomic<bool>* stop)
+    : settings_(settings),
+      listeners_(std::move(listeners)),
+      trace_(trace),
+      stop_(stop),
+      clock_(host::kClockStartMs, settings.frameHz),
+      physics_(clock_.frameSeconds()),
+      keeper_(settings.keeperSkill, settings.seed.value_or(0)),
+      lastInput_(canonical(ControllerInput{})) {
+    setUpWorld();
+    listen();
+    // A constructor that throws runs no destructor: the end is made here.
+    try {
+        load();
+    } catch (...) {
+        unload();
+        writeTraceSessionLine();
+        throw;
+    }
+}
+
+DrillSession::~DrillSession() {
+    unload();
+    writeTraceSessionLine();
+}
+
+void DrillSession::setUpWorld() {
+    host_.setNow(clock_.at(0));
+    result_.clockStart = clock_.startMs();
+    if (settings_.generateShot) {
+        host_.world().generateShot = settings_.generateShot;
+    } else {
+        host_.world().generateShot = [this](Vector start, Vector target, float speed) {
+            return ballisticShotOf(start, target, speed);
+        };
+    }
+}
+
+Vector DrillSession::ballisticShotOf(Vector start, Vector target, float speed) {
+    return ballisticShot(start, target, speed, host_.world().ball.radius);
+}
+
+void DrillSession::listen() {
+    if (listeners_.shotCounted) shotLog_.onShotCounted(listeners_.shotCounted);
+    if (listeners_.consoleLine) host_.setConsoleEcho([this](const std::string& line) { echoConsoleLine(line); });
+    host_.journal().setSink([this](const host::JournalEntry& entry) { observe(entry); });
+}
+
+void DrillSession::load() {
+    // The C library's one sequence is the plugin's; it is seeded only when asked.
+    if (settings_.seed) std::srand(*settings_.seed);
+    plugin_.emplace(host_, settings_.pluginPath);
+
+    // The player's commands first; the drill starts only if all of them ran.
+    result_.exec = commandsToRun(settings_.exec);
+    auto refused = host_.execute(settings_.exec);
+    if (!refused.empty()) throw ExecRefused(std::move(refused));
+}
+
+void DrillSession::startDrill() {
+    if (result_.exec != settings_.exec) host_.execute(kStartCommand);
+    wallStart_ = std::chrono::steady_clock::now();
+}
+
+// ---------------------------------------------------------------- what the journal shows
+
+void DrillSession::observe(const host::JournalEntry& entry) {
+    if (!drillStarted_ && startsTheDrill(entry)) {
+        drillStarted_ = true;
+        result_.cvars = cvarValues(host_);
+        if (trace_) trace_->session(traceSession());
+    }
+    shotLog_.observe(entry);
+    if (trace_) trace_->journal(entry);
+}
+
+void DrillSession::echoConsoleLine(const std::string& line) { listeners_.consoleLine(host_.now(), line); }
+
+TraceSession DrillSession::traceSession() {
+    TraceSession session;
+    session.seed = settings_.seed;
+    session.frameHz = settings_.frameHz;
+    session.ballRadius = host_.world().ball.radius;
+    session.clockStart = clock_.startMs();
+    session.cvars = result_.cvars;
+    return session;
+}
+
+// ---------------------------------------------------------------- a frame
+
+void DrillSession::stepFrame() {
+    keeperDecides();
+    host_.frame([this] { stepPhysics(); });
+    const double frameAt = host_.now();
+
+    ++frame_;
+    host_.setNow(clock_.at(frame_));
+    if (settings_.realtime) paceToWallClock();
+    end_ = endAfter(frameAt);
+}
+
+void DrillSession::keeperDecides() {
+    host::World& world = host_.world();
+    BotView view = botView(world, physics_, clock_.secondsAt(frame_));
+    view.shotOpen = shotLog_.shotOpen();
+    const bool wasClearing = keeper_.clearing();
+    world.producedInput = keeper_.decide(view);
+    if (keeper_.clearing() && !wasClearing && trace_) trace_->sim(host_.now(), "clear", {{"ball", world.ball.location}});
+}
+
+// Inside the host's frame, between the input hooks and the tick hooks.
+void DrillSession::stepPhysics() {
+    host::World& world = host_.world();
+    traceInputChange();
+    const StepReport report = physics_.step(world);
+    for (int i = 0; i < report.touches; ++i) {
+        if (trace_) trace_->sim(host_.now(), "touch", {{"ball", world.ball.location}, {"car", world.playerCar().location}});
+        if (keeper_.clearing()) shotLog_.clearingTouch();
+        host_.fireHook(kBallHitFunction);
+    }
+    if (report.ballEntered && trace_) trace_->sim(host_.now(), "goal", {{"ball", world.ball.location}});
+}
+
+// The car drives on what the input hooks left; the trace gets it when it changes.
+void DrillSession::traceInputChange() {
+    const host::World& world = host_.world();
+    const ControllerInput applied = canonical(world.vehicleInput);
+    if (std::memcmp(&applied, &lastInput_, sizeof applied) != 0 || world.inputOverridden != lastOverridden_) {
+        if (trace_) trace_->sim(host_.now(), "input", {{"input", applied}, {"overridden", world.inputOverridden}});
+        lastInput_ = applied;
+        lastOverridden_ = world.inputOverridden;
+    }
+}
+
+void DrillSession::paceToWallClock() {
+    const auto framePeriod = std::chrono::duration<double>(clock_.frameSeconds());
+    std::this_thread::sleep_until(wallStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                   framePeriod * static_cast<double>(frame_)));
+}
+
+std::optional<RunEnd> DrillSession::endAfter(double frameAt) const {
+    const auto& completedAt = shotLog_.hud().completedAt;
+    if (completedAt && frameAt - *completedAt >= kTailMs) return RunEnd::Completed;
+    if (!completedAt && host_.now() - clock_.startMs() >= settings_.maxSeconds * 1000.0) return RunEnd::TimedOut;
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------- the end
+
+RunResult DrillSession::finish() {
+    result_.end = end_.value_or(RunEnd::Interrupted);
+    result_.frames = frame_;
+    result_.endedAt = host_.now();
+
+    unload();
+    result_.leftoverAtUnload = plugin_->leftoverAtUnload();
+    result_.callbackExceptions = host_.exceptionsCaught();
+    if (!drillStarted_) result_.cvars = cvarValues(host_);
+    result_.shots = shotLog_.shots();
+    result_.hud = shotLog_.hud();
+    writeTraceSessionLine();
+    return std::move(result_);
+}
+
+void DrillSession::unload() {
+    if (plugin_) plugin_->unload();
+}
+
+// The session line carries the variables in force when the drill started;
+// a drill that never started gets them as they are at the end, and the lines
+// held back for the session line follow it.
+void DrillSession::writeTraceSessionLine() {
+    if (!trace_ || trace_->hasSession()) return;
+    TraceSession session = traceSession();
+    if (!drillStarted_) session.cvars = cvarValues(host_);
+    trace_->session(session);
+}
+
+}  // namespace sim
