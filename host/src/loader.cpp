@@ -176,7 +176,7 @@ LoadedPlugin::LoadedPlugin(Host& host, const std::string& path, LoadOptions opti
 
     if (options.simulatedClock) {
         if (auto seam = reinterpret_cast<ClockSeamFunction>(findSymbol(library_, kClockSeamSymbol))) {
-            seam(&Host::clockOf, &host_);
+            seam(&Clock::read, &host_.clock());
         }
     }
 

@@ -41,8 +41,8 @@ ControllerInput canonical(const ControllerInput& in) {
 
 std::vector<std::pair<std::string, std::string>> cvarValues(host::Host& host) {
     std::vector<std::pair<std::string, std::string>> values;
-    for (const auto& name : host.cvarNames()) {
-        if (const host::Cvar* cvar = host.findCvar(name)) values.emplace_back(name, cvar->value);
+    for (const auto& name : host.console().cvarNames()) {
+        if (const host::Cvar* cvar = host.console().findCvar(name)) values.emplace_back(name, cvar->value);
     }
     return values;
 }
@@ -78,7 +78,7 @@ RunResult runSimulation(const SimSettings& settings, const SimEvents& events, Tr
     host::Host host;
     host::World& world = host.world();
     const FrameClock clock(host::kClockStartMs, settings.frameHz);
-    host.setNow(clock.at(0));
+    host.clock().set(clock.at(0));
     result.clockStart = clock.startMs();
     if (settings.generateShot) {
         world.generateShot = settings.generateShot;
@@ -92,7 +92,7 @@ RunResult runSimulation(const SimSettings& settings, const SimEvents& events, Tr
     KeeperBot keeper(settings.keeperSkill, settings.seed.value_or(0));
     ShotLog shotLog;
     if (events.shotCounted) shotLog.onShotCounted(events.shotCounted);
-    if (events.consoleLine) host.setConsoleEcho([&](const std::string& line) { events.consoleLine(host.now(), line); });
+    if (events.consoleLine) host.consoleLog().setEcho([&](const std::string& line) { events.consoleLine(host.clock().now(), line); });
 
     auto session = [&] {
         TraceSession s;
@@ -133,30 +133,30 @@ RunResult runSimulation(const SimSettings& settings, const SimEvents& events, Tr
 
     // The player's commands first; the drill starts only if all of them ran.
     result.exec = commandsToRun(settings.exec);
-    auto refused = host.execute(settings.exec);
+    auto refused = host.console().execute(settings.exec);
     if (!refused.empty()) {
         plugin.unload();
         throw ExecRefused(std::move(refused));
     }
     if (events.beforeDrill) events.beforeDrill();
-    if (result.exec != settings.exec) host.execute(kStartCommand);
+    if (result.exec != settings.exec) host.console().execute(kStartCommand);
 
     ControllerInput lastInput = canonical(ControllerInput{});
     bool lastOverridden = false;
     auto physicsStep = [&] {
         const ControllerInput applied = canonical(world.vehicleInput);
         if (std::memcmp(&applied, &lastInput, sizeof applied) != 0 || world.inputOverridden != lastOverridden) {
-            if (trace) trace->sim(host.now(), "input", {{"input", applied}, {"overridden", world.inputOverridden}});
+            if (trace) trace->sim(host.clock().now(), "input", {{"input", applied}, {"overridden", world.inputOverridden}});
             lastInput = applied;
             lastOverridden = world.inputOverridden;
         }
         const StepReport report = physics.step(world);
         for (int i = 0; i < report.touches; ++i) {
-            if (trace) trace->sim(host.now(), "touch", {{"ball", world.ball.location}, {"car", world.playerCar().location}});
+            if (trace) trace->sim(host.clock().now(), "touch", {{"ball", world.ball.location}, {"car", world.playerCar().location}});
             if (keeper.clearing()) shotLog.clearingTouch();
-            host.fireHook(kBallHitFunction);
+            host.hooks().fire(kBallHitFunction);
         }
-        if (report.ballEntered && trace) trace->sim(host.now(), "goal", {{"ball", world.ball.location}});
+        if (report.ballEntered && trace) trace->sim(host.clock().now(), "goal", {{"ball", world.ball.location}});
     };
 
     const auto wallStart = std::chrono::steady_clock::now();
@@ -172,14 +172,14 @@ RunResult runSimulation(const SimSettings& settings, const SimEvents& events, Tr
         view.shotOpen = shotLog.shotOpen();
         const bool wasClearing = keeper.clearing();
         world.producedInput = keeper.decide(view);
-        if (keeper.clearing() && !wasClearing && trace) trace->sim(host.now(), "clear", {{"ball", world.ball.location}});
+        if (keeper.clearing() && !wasClearing && trace) trace->sim(host.clock().now(), "clear", {{"ball", world.ball.location}});
 
         host.frame(physicsStep);
-        const double frameAt = host.now();
+        const double frameAt = host.clock().now();
         if (events.frameDone) events.frameDone(world, host.canvas());
 
         ++frame;
-        host.setNow(clock.at(frame));
+        host.clock().set(clock.at(frame));
         if (settings.realtime) {
             std::this_thread::sleep_until(wallStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                           framePeriod * static_cast<double>(frame)));
@@ -189,13 +189,13 @@ RunResult runSimulation(const SimSettings& settings, const SimEvents& events, Tr
             result.end = RunEnd::Completed;
             break;
         }
-        if (!completedAt && host.now() - clock.startMs() >= limitMs) {
+        if (!completedAt && host.clock().now() - clock.startMs() >= limitMs) {
             result.end = RunEnd::TimedOut;
             break;
         }
     }
     result.frames = frame;
-    result.endedAt = host.now();
+    result.endedAt = host.clock().now();
 
     if (events.beforeUnload) events.beforeUnload(host, plugin);
     plugin.unload();

@@ -39,7 +39,7 @@ TEST_F(ResetCar, FixedSpawnDrawsOnlyTheFireDelay) {
     const auto draws = drawsFor(41, 1);
     engine->resetCar();
 
-    const double now = host.now();
+    const double now = host.clock().now();
     EXPECT_EQ(engine->carReadyAt, now + 750.0);
     EXPECT_EQ(engine->fireAt, engine->carReadyAt + (draws[0] % 1501 + 500));
     EXPECT_EQ(engine->nextMoveAt, engine->carReadyAt + 200.0);
@@ -119,7 +119,7 @@ TEST_F(GoalAreaClamp, PullsBackOnlyACarBeyondTheLimit) {
     engine->startDrill();
     for (const auto& c : cases) {
         engine->phase = ShotPhase::Pause;
-        engine->nextMoveAt = host.now() + 1e9;  // the pause stays put
+        engine->nextMoveAt = host.clock().now() + 1e9;  // the pause stays put
         engine->holdCarInGoal = c.hold;
         host.world().playerCar().location = {123.0f, c.y, 45.0f};
         host.journal().clear();
@@ -132,7 +132,7 @@ TEST_F(GoalAreaClamp, PullsBackOnlyACarBeyondTheLimit) {
 TEST_F(GoalAreaClamp, SkipsATickWithoutACar) {
     engine->startDrill();
     engine->phase = ShotPhase::Pause;
-    engine->nextMoveAt = host.now() + 1e9;
+    engine->nextMoveAt = host.clock().now() + 1e9;
     engine->holdCarInGoal = true;
     host.world().carCount = 0;
     host.journal().clear();
@@ -176,7 +176,7 @@ TEST_F(StageBall, PutsTheBallAtRestAtTheDrawnPoint) {
     host.world().ball.angularVelocity = {1.0f, 2.0f, 3.0f};
     const auto draws = drawsFor(77, 2);
     host.journal().clear();
-    engine->stageBall(BallWrapper(host.addressOf(&host.world().ball)));
+    engine->stageBall(BallWrapper(host::addressOf(&host.world().ball)));
 
     const Vector expected{static_cast<float>(-892 + draws[0] % 1785), -1900.0f,
                           static_cast<float>(91 + draws[1] % 322)};
@@ -193,7 +193,7 @@ TEST_F(StageBall, HeightSpansTheTruncatedRadiusPlus321) {
     host.world().ball.radius = 100.7f;
     std::srand(5);
     for (int i = 0; i < 500; ++i) {
-        engine->stageBall(BallWrapper(host.addressOf(&host.world().ball)));
+        engine->stageBall(BallWrapper(host::addressOf(&host.world().ball)));
         const Vector p = engine->ballStagePosition;
         EXPECT_GE(p.X, -892.0f);
         EXPECT_LE(p.X, 892.0f);
@@ -222,7 +222,7 @@ TEST_F(CheckGoal, CountsABallWhollyPastTheLineOnce) {
         host.world().ballPresent = true;
         host.world().ball.location = {0.0f, c.y, 100.0f};
         const int explosions = host.world().explosions;
-        engine->checkGoal(BallWrapper(host.addressOf(&host.world().ball)));
+        engine->checkGoal(BallWrapper(host::addressOf(&host.world().ball)));
         EXPECT_EQ(host.world().explosions - explosions, c.goal ? 1 : 0) << c.y;
         EXPECT_EQ(engine->phase, c.goal ? ShotPhase::Pause : ShotPhase::Flight) << c.y;
         EXPECT_EQ(engine->attempts, c.goal ? 4 : 3) << c.y;
@@ -238,7 +238,7 @@ TEST_F(CheckGoal, ASecondGoalOfACountedShotOnlyExplodes) {
     engine->attempts = 3;
     engine->goalsConceded = 1;
     host.world().ball.location = {0.0f, -5300.0f, 100.0f};
-    engine->checkGoal(BallWrapper(host.addressOf(&host.world().ball)));
+    engine->checkGoal(BallWrapper(host::addressOf(&host.world().ball)));
     EXPECT_EQ(host.world().explosions, 1);
     EXPECT_EQ(engine->phase, ShotPhase::Pause);
     EXPECT_EQ(engine->attempts, 3);
@@ -254,7 +254,7 @@ TEST_F(PickTarget, Radius100StaysInsideTheZoneWithoutCorrections) {
         int xLo, xHi, zLo, zHi;
     };
     const Bounds bounds[] = {{0, 397, 792, 421, 542}, {4, -197, 197, 100, 221}};
-    BallWrapper ball(host.addressOf(&host.world().ball));
+    BallWrapper ball(host::addressOf(&host.world().ball));
     for (const auto& b : bounds) {
         const auto draws = drawsFor(static_cast<unsigned>(b.row) + 100, 2);
         const Vector first = shotZones[b.row].pickTarget(ball);
@@ -274,7 +274,7 @@ TEST_F(PickTarget, Radius100StaysInsideTheZoneWithoutCorrections) {
     for (const auto& zone : shotZones) {
         for (int i = 0; i < 200; ++i) zone.pickTarget(ball);
     }
-    EXPECT_TRUE(host.consoleLog().empty());
+    EXPECT_TRUE(host.consoleLog().lines().empty());
 }
 
 // A ball too big for its zone leaves no whole number to draw: the aim point
@@ -294,11 +294,11 @@ TEST_F(PickTarget, OversizedBallIsCorrectedWithoutDrawingFromAnEmptyRange) {
         {5, 400.0f, {-492.0f, -5120.0f, 161.0f}, {"Adjusting shot target RIGHT to fit ball radius"}},
     };
     for (const auto& c : cases) {
-        host.clearConsoleLog();
+        host.consoleLog().clear();
         host.world().ball.radius = c.radius;
         const auto draws = drawsFor(3, 1);
-        EXPECT_EQ(shotZones[c.row].pickTarget(BallWrapper(host.addressOf(&host.world().ball))), c.expected) << c.row;
-        EXPECT_EQ(host.consoleLog(), c.lines) << c.row;
+        EXPECT_EQ(shotZones[c.row].pickTarget(BallWrapper(host::addressOf(&host.world().ball))), c.expected) << c.row;
+        EXPECT_EQ(host.consoleLog().lines(), c.lines) << c.row;
         EXPECT_EQ(std::rand(), draws[0]) << "no draw from an empty range";
     }
 }
@@ -306,11 +306,11 @@ TEST_F(PickTarget, OversizedBallIsCorrectedWithoutDrawingFromAnEmptyRange) {
 TEST_F(PickTarget, TopCorrectionAloneWhenOnlyTheHeightRangeIsEmpty) {
     host.world().ball.radius = 200.0f;
     const auto draws = drawsFor(8, 1);
-    const Vector t = shotZones[1].pickTarget(BallWrapper(host.addressOf(&host.world().ball)));
+    const Vector t = shotZones[1].pickTarget(BallWrapper(host::addressOf(&host.world().ball)));
     // X drawn from -97..97; Z: bounds 521 and 442 give the middle 481, which
     // the TOP correction brings down to trunc(642.775 - 200).
     EXPECT_EQ(t, (Vector{static_cast<float>(-97 + draws[0] % 195), -5120.0f, 442.0f}));
-    EXPECT_THAT(host.consoleLog(), ElementsAre("Adjusting shot target TOP to fit ball radius"));
+    EXPECT_THAT(host.consoleLog().lines(), ElementsAre("Adjusting shot target TOP to fit ball radius"));
 }
 
 }  // namespace

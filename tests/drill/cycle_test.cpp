@@ -25,7 +25,7 @@ protected:
         tick();
         ASSERT_EQ(engine->phase, ShotPhase::CarReadyWait);
     }
-    void at(double ms) { host.setNow(ms); }
+    void at(double ms) { host.clock().set(ms); }
     // Runs ticks until the cycle reaches `phase`, one simulated ms apart.
     void tickUntilPhase(ShotPhase phase, int limit = 10000) {
         for (int i = 0; i < limit && engine->phase != phase; ++i) {
@@ -34,7 +34,7 @@ protected:
         }
         ASSERT_EQ(engine->phase, phase);
     }
-    BallWrapper ballHandle() { return BallWrapper(host.addressOf(&host.world().ball)); }
+    BallWrapper ballHandle() { return BallWrapper(host::addressOf(&host.world().ball)); }
 };
 
 TEST_F(ShotCycle, FirstTickAfterStartResetsTheCar) {
@@ -59,13 +59,13 @@ TEST_F(ShotCycle, CarReadyWaitEndsOnlyAfterItsDeadline) {
     EXPECT_TRUE(host.world().ballPresent);
     EXPECT_EQ(host.world().ball.location, engine->ballStagePosition);
     EXPECT_EQ(engine->shotOrigin, engine->ballStagePosition);
-    EXPECT_THAT(host.consoleLog(), ElementsAre("******Starting vandrel*******",
-                                               "SPEED == " + std::to_string(engine->shotSpeed)));
+    EXPECT_THAT(host.consoleLog().lines(), ElementsAre("******Starting vandrel*******",
+                                                       "SPEED == " + std::to_string(engine->shotSpeed)));
     EXPECT_TRUE(engine->controlsLocked) << "disableControls keeps the input locked until the shot";
 }
 
 TEST_F(ShotCycle, WithoutDisableControlsTheInputIsFreedWhenTheCarIsReady) {
-    host.execute("disableControls 0");
+    host.console().execute("disableControls 0");
     startAndReset();
     EXPECT_TRUE(engine->controlsLocked);
     at(engine->carReadyAt + 1);
@@ -79,7 +79,7 @@ TEST_F(ShotCycle, WithoutDisableControlsTheInputIsFreedWhenTheCarIsReady) {
 TEST_F(ShotCycle, RandomDrawsComeInTheOrderSpawnDelayStageZoneTargetMove) {
     for (bool randomSpawns : {false, true}) {
         SCOPED_TRACE(randomSpawns ? "random spawns" : "fixed spawn");
-        host.execute(randomSpawns ? "enable_random_spawns 1" : "enable_random_spawns 0");
+        host.console().execute(randomSpawns ? "enable_random_spawns 1" : "enable_random_spawns 0");
         std::srand(2024);
         std::vector<int> d;
         for (int i = 0; i < 10; ++i) d.push_back(std::rand());
@@ -144,7 +144,7 @@ TEST_F(ShotCycle, PreShotMovesComeOnlyAfterEachDeadlineAndNeverOnTheFiringTick) 
 }
 
 TEST_F(ShotCycle, WithoutPreShotMovementTheBallStaysWherePhaseThreePutIt) {
-    host.execute("preShotMovement 0");
+    host.console().execute("preShotMovement 0");
     startAndReset();
     at(engine->carReadyAt + 1);
     tick();
@@ -221,11 +221,11 @@ TEST_F(InFlight, ATouchStartsTheHoldAndASaveIsCountedAfterIt) {
     advance(1);
     tick();
     EXPECT_FALSE(engine->holdCarInGoal) << "released on the first tick in flight";
-    host.fireHook(kBallHitFunction);
+    host.hooks().fire(kBallHitFunction);
     advance(3);
     tick();
     ASSERT_EQ(engine->phase, ShotPhase::Hold);
-    EXPECT_EQ(engine->resultHoldUntil, host.now() + 250);
+    EXPECT_EQ(engine->resultHoldUntil, host.clock().now() + 250);
     at(engine->resultHoldUntil);
     tick();
     EXPECT_EQ(engine->phase, ShotPhase::Hold) << "the hold deadline is strict";
@@ -236,7 +236,7 @@ TEST_F(InFlight, ATouchStartsTheHoldAndASaveIsCountedAfterIt) {
     EXPECT_EQ(engine->saves, 1);
     EXPECT_EQ(engine->goalsConceded, 0);
     EXPECT_EQ(engine->score, 13);
-    EXPECT_EQ(engine->nextMoveAt, host.now() + 500);
+    EXPECT_EQ(engine->nextMoveAt, host.clock().now() + 500);
     // The pause after a save: strict, then the next reset.
     at(engine->nextMoveAt);
     tick();
@@ -249,7 +249,7 @@ TEST_F(InFlight, ATouchStartsTheHoldAndASaveIsCountedAfterIt) {
 }
 
 TEST_F(InFlight, TouchAndGoalOnTheSameTickCountAGoal) {
-    host.fireHook(kBallHitFunction);
+    host.hooks().fire(kBallHitFunction);
     scoreGoal();
     advance(1);
     tick();
@@ -265,7 +265,7 @@ TEST_F(InFlight, TouchAndGoalOnTheSameTickCountAGoal) {
 }
 
 TEST_F(InFlight, AGoalDuringTheHoldBeatsTheTouch) {
-    host.fireHook(kBallHitFunction);
+    host.hooks().fire(kBallHitFunction);
     advance(1);
     tick();
     ASSERT_EQ(engine->phase, ShotPhase::Hold);
@@ -289,7 +289,7 @@ TEST_F(InFlight, AnUntouchedUnscoredShotWaitsInFlight) {
 
 TEST_F(InFlight, ABallPastTheLineBeforeFiringCountsNothing) {
     engine->phase = ShotPhase::Aim;
-    engine->fireAt = host.now() + 1e6;
+    engine->fireAt = host.clock().now() + 1e6;
     scoreGoal();
     advance(1);
     tick();
@@ -304,7 +304,7 @@ TEST_F(ShotCycle, ASaveEarnsTheZonesPoints) {
         engine->phase = ShotPhase::Hold;
         engine->shotResolved = false;
         engine->currentZone = shotZones[row];
-        engine->resultHoldUntil = host.now() - 1;
+        engine->resultHoldUntil = host.clock().now() - 1;
         host.world().ball.location = {0.0f, -4000.0f, 100.0f};
         tick();
         EXPECT_EQ(engine->score, expected[row]) << "row " << row;
@@ -332,13 +332,13 @@ protected:
             tick();
         }
         EXPECT_EQ(opsNamed(journal(), "GameWrapper::GetGameEventAsServer").size(), 0u);
-        EXPECT_EQ(host.hookCount(), 3) << "hooks and HUD stay until the drill is exited";
-        EXPECT_EQ(host.drawableCount(), 1);
+        EXPECT_EQ(host.hooks().count(), 3) << "hooks and HUD stay until the drill is exited";
+        EXPECT_EQ(host.drawables().count(), 1);
     }
 };
 
 TEST_F(RunEnd, TheFiftiethSaveEndsTheRunAfterThePause) {
-    host.fireHook(kBallHitFunction);
+    host.hooks().fire(kBallHitFunction);
     advance(1);
     tick();
     at(engine->resultHoldUntil + 1);
@@ -421,14 +421,14 @@ TEST_F(ShotCycle, AResetWithoutACarStillSetsTheDeadlines) {
     host.journal().clear();
     tick();
     EXPECT_EQ(engine->phase, ShotPhase::CarReadyWait);
-    EXPECT_EQ(engine->carReadyAt, host.now() + 750);
+    EXPECT_EQ(engine->carReadyAt, host.clock().now() + 750);
     EXPECT_TRUE(opsNamed(journal(), "ActorWrapper::SetLocation").empty());
 }
 
 TEST_F(ShotCycle, HoldEndsWithoutABallAndCountsTheSave) {
     engine->startDrill();
     engine->phase = ShotPhase::Hold;
-    engine->resultHoldUntil = host.now() - 1;
+    engine->resultHoldUntil = host.clock().now() - 1;
     host.world().ballPresent = false;
     host.journal().clear();
     tick();
@@ -458,8 +458,8 @@ TEST_F(ShotCycle, ABrokenBallIsTreatedAsAbsent) {
         for (ShotPhase phase : {ShotPhase::Aim, ShotPhase::Flight, ShotPhase::Hold}) {
             engine->startDrill();
             engine->phase = phase;
-            engine->fireAt = host.now() - 1;
-            engine->resultHoldUntil = host.now() + 1e6;
+            engine->fireAt = host.clock().now() - 1;
+            engine->resultHoldUntil = host.clock().now() + 1e6;
             host.world().ballPresent = true;
             host.world().ball.radius = c.radius;
             host.world().ball.location = c.location;
@@ -520,7 +520,7 @@ TEST_F(ShotCycle, FlightAndHoldTicksReadTheBallOnceAndStillFindTheGoal) {
         engine->startDrill();
         engine->phase = phase;
         engine->shotResolved = false;
-        engine->resultHoldUntil = host.now() + 1000;
+        engine->resultHoldUntil = host.clock().now() + 1000;
         host.world().ballPresent = true;
         host.world().ball.location = {0.0f, -3000.0f, 200.0f};
         host.journal().clear();

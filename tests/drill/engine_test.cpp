@@ -81,7 +81,7 @@ TEST_F(RunLifecycle, StartLogsZeroesAndInstallsThreeHooksAndTheHud) {
     EXPECT_EQ(engine->saves, 0);
     EXPECT_EQ(engine->goalsConceded, 0);
     EXPECT_EQ(engine->score, 0);
-    EXPECT_THAT(host.consoleLog(), ElementsAre("******Starting vandrel*******"));
+    EXPECT_THAT(host.consoleLog().lines(), ElementsAre("******Starting vandrel*******"));
     EXPECT_THAT(opNames(journal()), ElementsAre("CVarManagerWrapper::log", "GameWrapper::HookEvent",
                                                 "GameWrapper::HookEvent", "GameWrapper::HookEvent",
                                                 "GameWrapper::RegisterDrawable"));
@@ -89,8 +89,8 @@ TEST_F(RunLifecycle, StartLogsZeroesAndInstallsThreeHooksAndTheHud) {
     EXPECT_EQ(testkit::argText(hooks[0], 0), "Function Engine.GameViewportClient.Tick");
     EXPECT_EQ(testkit::argText(hooks[1], 0), "Function TAGame.Car_TA.OnHitBall");
     EXPECT_EQ(testkit::argText(hooks[2], 0), "Function TAGame.PlayerController_TA.EventOverrideInput");
-    EXPECT_EQ(host.hookCount(), 3);
-    EXPECT_EQ(host.drawableCount(), 1);
+    EXPECT_EQ(host.hooks().count(), 3);
+    EXPECT_EQ(host.drawables().count(), 1);
 }
 
 TEST_F(RunLifecycle, EndWhenIdleStillRemovesEverythingInOrder) {
@@ -118,8 +118,8 @@ TEST_F(RunLifecycle, EndDuringARunStopsItAndKeepsTheFigures) {
     EXPECT_EQ(engine->attempts, 12);
     EXPECT_EQ(engine->saves, 5);
     EXPECT_EQ(engine->score, 200);
-    EXPECT_EQ(host.hookCount(), 0);
-    EXPECT_EQ(host.drawableCount(), 0);
+    EXPECT_EQ(host.hooks().count(), 0);
+    EXPECT_EQ(host.drawables().count(), 0);
 }
 
 // A second start replaces the handlers instead of stacking them: with two
@@ -137,9 +137,9 @@ TEST_F(RunLifecycle, StartDuringARunReinstallsWithoutDoublingHandlers) {
                             "GameWrapper::HookEvent", "GameWrapper::HookEvent", "GameWrapper::HookEvent",
                             "GameWrapper::RegisterDrawable"));
     for (const char* name : {kViewportTickFunction, kBallHitFunction, kInputOverrideFunction}) {
-        EXPECT_EQ(host.hookCount(name), 1) << name;
+        EXPECT_EQ(host.hooks().count(name), 1) << name;
     }
-    EXPECT_EQ(host.drawableCount(), 1);
+    EXPECT_EQ(host.drawables().count(), 1);
     EXPECT_EQ(engine->phase, ShotPhase::Reset);
     // One handler: one tick resets the car once and moves to the wait.
     host.journal().clear();
@@ -155,12 +155,12 @@ TEST_F(RunLifecycle, StartAfterACompletedRunBeginsAfresh) {
     tick();
     ASSERT_FALSE(engine->running);
     ASSERT_EQ(engine->phase, ShotPhase::Idle);
-    EXPECT_EQ(host.hookCount(), 3);  // a completed run keeps its hooks and HUD
+    EXPECT_EQ(host.hooks().count(), 3);  // a completed run keeps its hooks and HUD
     engine->startDrill();
     EXPECT_TRUE(engine->running);
     EXPECT_EQ(engine->attempts, 0);
-    EXPECT_EQ(host.hookCount(), 3);
-    EXPECT_EQ(host.drawableCount(), 1);
+    EXPECT_EQ(host.hooks().count(), 3);
+    EXPECT_EQ(host.drawables().count(), 1);
 }
 
 }  // namespace

@@ -40,13 +40,13 @@ protected:
 
     // One frame of the host; the clock does not move.
     void frame() { host.frame(); }
-    void tick() { host.fireHook(kViewportTickFunction); }
-    void advance(double ms) { host.advance(ms); }
+    void tick() { host.hooks().fire(kViewportTickFunction); }
+    void advance(double ms) { host.clock().advance(ms); }
     // Seeds rand() the way a test pins the drill's draws.
     void seed(unsigned value) { std::srand(value); }
 
     const std::vector<host::JournalEntry>& journal() const { return host.journal().entries(); }
-    std::vector<std::string> logLines() const { return host.consoleLog(); }
+    std::vector<std::string> logLines() const { return host.consoleLog().lines(); }
 
     host::Host host;
     std::unique_ptr<VandrelEngine> engine;

@@ -43,8 +43,8 @@ TEST_F(ExportedRecord, HoldsApiBuildNamesVersionAndEntryPointsAtTheirOffsets) {
 TEST_F(ExportedRecord, LoadFillsBothHandlesAndCallsOnLoad) {
     EXPECT_EQ(plugin->plugin()->cvarManagerWrapper, host.cvarManager());
     EXPECT_EQ(plugin->plugin()->gameWrapper, host.game());
-    EXPECT_EQ(host.cvarNames().size(), 4u);
-    EXPECT_EQ(host.notifiers().size(), 2u);
+    EXPECT_EQ(host.console().cvarNames().size(), 4u);
+    EXPECT_EQ(host.console().notifiers().size(), 2u);
     EXPECT_TRUE(host.journal().entries().front().fire);
     EXPECT_EQ(host.journal().entries().front().name, "load");
 }
@@ -64,8 +64,8 @@ TEST_P(LoaderRefuses, WithAClearMessage) {
     } catch (const host::LoadError& e) {
         EXPECT_THAT(e.what(), HasSubstr(GetParam().message));
     }
-    EXPECT_EQ(host.hookCount(), 0);
-    EXPECT_TRUE(host.notifiers().empty());
+    EXPECT_EQ(host.hooks().count(), 0);
+    EXPECT_TRUE(host.console().notifiers().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
