@@ -4,14 +4,10 @@
 
 using namespace host;
 
-namespace {
-Host* managerHost(std::uintptr_t address) { return address ? objectAt(address)->host : nullptr; }
-}  // namespace
-
 CVarWrapper CVarManagerWrapper::registerCvar(std::string cvar, std::string defaultValue, std::string desc,
                                              bool searchAble, bool hasMin, float min, bool hasMax, float max,
                                              bool saveToCfg) {
-    Host* host = managerHost(memory_address);
+    Host* host = hostOf(memory_address);
     if (host == nullptr) return CVarWrapper(0);
     Cvar& variable = host->console().registerCvar(cvar, defaultValue, desc);
     std::uintptr_t address = addressOf(&variable);
@@ -24,7 +20,7 @@ CVarWrapper CVarManagerWrapper::registerCvar(std::string cvar, std::string defau
 }
 
 CVarWrapper CVarManagerWrapper::getCvar(std::string cvar) {
-    Host* host = managerHost(memory_address);
+    Host* host = hostOf(memory_address);
     if (host == nullptr) return CVarWrapper(0);
     Cvar* variable = host->console().findCvar(cvar);
     std::uintptr_t address = variable ? addressOf(variable) : 0;
@@ -34,7 +30,7 @@ CVarWrapper CVarManagerWrapper::getCvar(std::string cvar) {
 
 void CVarManagerWrapper::registerNotifier(std::string cvar, std::function<void(std::vector<std::string>)> notifier,
                                           std::string description, unsigned char permissions) {
-    Host* host = managerHost(memory_address);
+    Host* host = hostOf(memory_address);
     if (host == nullptr) return;
     if (host->journal().enabled()) {
         host->recordOp("CVarManagerWrapper::registerNotifier", "cvars",
@@ -44,14 +40,14 @@ void CVarManagerWrapper::registerNotifier(std::string cvar, std::function<void(s
 }
 
 void CVarManagerWrapper::executeCommand(std::string command, bool log) {
-    Host* host = managerHost(memory_address);
+    Host* host = hostOf(memory_address);
     if (host == nullptr) return;
     if (host->journal().enabled()) host->recordOp("CVarManagerWrapper::executeCommand", "cvars", {command, log});
     host->console().execute(command);
 }
 
 void CVarManagerWrapper::log(std::string text) {
-    Host* host = managerHost(memory_address);
+    Host* host = hostOf(memory_address);
     if (host == nullptr) return;
     if (host->journal().enabled()) host->recordOp("CVarManagerWrapper::log", "cvars", {text});
     host->consoleLog().add(std::move(text));

@@ -87,33 +87,29 @@ Vector ServerWrapper::GenerateShot(Vector startPos, Vector destination, float sp
     return velocity;
 }
 
-namespace {
-Host* gameHost(std::uintptr_t address) { return address ? objectAt(address)->host : nullptr; }
-}  // namespace
-
 void GameWrapper::HookEvent(std::string eventName, std::function<void(std::string)> callback) {
-    if (Host* host = gameHost(memory_address)) {
+    if (Host* host = hostOf(memory_address)) {
         if (host->journal().enabled()) host->recordOp("GameWrapper::HookEvent", "game", {eventName});
         host->hooks().hook(eventName, std::move(callback));
     }
 }
 
 void GameWrapper::UnhookEvent(std::string eventName) {
-    if (Host* host = gameHost(memory_address)) {
+    if (Host* host = hostOf(memory_address)) {
         if (host->journal().enabled()) host->recordOp("GameWrapper::UnhookEvent", "game", {eventName});
         host->hooks().unhook(eventName);
     }
 }
 
 void GameWrapper::RegisterDrawable(std::function<void(CanvasWrapper)> callback) {
-    if (Host* host = gameHost(memory_address)) {
+    if (Host* host = hostOf(memory_address)) {
         if (host->journal().enabled()) host->recordOp("GameWrapper::RegisterDrawable", "game", {});
         host->drawables().add(std::move(callback));
     }
 }
 
 void GameWrapper::UnregisterDrawables() {
-    if (Host* host = gameHost(memory_address)) {
+    if (Host* host = hostOf(memory_address)) {
         if (host->journal().enabled()) host->recordOp("GameWrapper::UnregisterDrawables", "game", {});
         host->drawables().clear();
     }
@@ -121,7 +117,7 @@ void GameWrapper::UnregisterDrawables() {
 
 ServerWrapper GameWrapper::GetGameEventAsServer() {
     std::uintptr_t server = 0;
-    if (Host* host = gameHost(memory_address)) {
+    if (Host* host = hostOf(memory_address)) {
         if (host->world().gameEventPresent) server = addressOf(&host->server());
         if (host->journal().enabled()) host->recordOp("GameWrapper::GetGameEventAsServer", "game", {}, Value{handleName(server)});
     }
@@ -130,7 +126,7 @@ ServerWrapper GameWrapper::GetGameEventAsServer() {
 
 PlayerControllerWrapper GameWrapper::GetPlayerController() {
     std::uintptr_t controller = 0;
-    if (Host* host = gameHost(memory_address)) {
+    if (Host* host = hostOf(memory_address)) {
         if (host->world().controllerPresent) controller = addressOf(&host->controller());
         if (host->journal().enabled()) {
             host->recordOp("GameWrapper::GetPlayerController", "game", {}, Value{handleName(controller)});
@@ -140,7 +136,7 @@ PlayerControllerWrapper GameWrapper::GetPlayerController() {
 }
 
 void GameWrapper::Execute(std::function<void(GameWrapper*)> theLambda) {
-    if (Host* host = gameHost(memory_address)) {
+    if (Host* host = hostOf(memory_address)) {
         if (host->journal().enabled()) host->recordOp("GameWrapper::Execute", "game", {});
         host->executeQueue().enqueue(std::move(theLambda));
     }
