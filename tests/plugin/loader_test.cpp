@@ -72,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
     BadLibraries, LoaderRefuses,
     ::testing::Values(Refusal{FAKE_WRONG_API_BUILD, "was built for host API build 94; this host is build 95"},
                       Refusal{FAKE_MISSING_DELETE_ME, "does not export 'deleteMe'"},
+                      Refusal{FAKE_NO_PLUGIN_OBJECT, "returned no plugin object from getPlugin"},
                       Refusal{"/nonexistent/Vandrel.so", "cannot open plugin library '/nonexistent/Vandrel.so'"}));
 
 }  // namespace
