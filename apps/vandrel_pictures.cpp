@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
         }
         if (!hudPng.empty()) {
             // Every shot flies straight on, with nobody in goal.
-            host.execute("beginVandrel");
+            host.console().execute("beginVandrel");
             testkit::ScriptedKeeper(host).playToCompletion();
             put(hudPng, host::ui::renderHud(host.canvas(), {}, sim::keeperView(host.world())));
         }

@@ -11,7 +11,7 @@ namespace {
 
 void planShot(benchmark::State& state) {
     host::Host host;
-    BallWrapper ball(host.addressOf(&host.world().ball));
+    BallWrapper ball(host::addressOf(&host.world().ball));
     const Vector origin{-1200.0f, -1900.0f, 93.15f};
     std::srand(1);
     for (auto _ : state) {

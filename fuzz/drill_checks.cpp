@@ -70,7 +70,7 @@ struct CvarObserver {
 };
 
 DrillChecks::DrillChecks(host::Host& host, bool verbose) : host_(host) {
-    host_.setConsoleEcho([this, verbose](const std::string& line) {
+    host_.consoleLog().setEcho([this, verbose](const std::string& line) {
         if (verbose) std::fprintf(stderr, "    | %s\n", line.c_str());
         onConsoleLine(line);
     });
@@ -124,7 +124,7 @@ void DrillChecks::watchVariables() {
     // Once per variable: the variables and their callbacks outlive a plugin
     // object that is released in the loaded library.
     for (int variable = 0; variable < 4; ++variable) {
-        host::Cvar* cvar = host_.findCvar(kCvarNames[variable]);
+        host::Cvar* cvar = host_.console().findCvar(kCvarNames[variable]);
         if (cvar == nullptr) fail(std::string("the plugin registered no variable ") + kCvarNames[variable]);
         const bool watched = std::any_of(cvar->callbacks.begin(), cvar->callbacks.end(),
                                          [](const host::ValueChangedCallback& c) { return c.target<CvarObserver>(); });
@@ -147,7 +147,7 @@ void DrillChecks::onVariableChanged(int variable, CVarWrapper cvar) {
 void DrillChecks::libraryUnloaded(int leftover) {
     objectLive_ = false;
     if (leftover != 0) fail(std::to_string(leftover) + " hooks or drawables left in the host's tables at unload");
-    if (host_.hookCount() != 0 || host_.drawableCount() != 0 || host_.queuedCount() != 0) {
+    if (host_.hooks().count() != 0 || host_.drawables().count() != 0 || host_.executeQueue().count() != 0) {
         fail("the host still holds plugin callbacks after unload");
     }
     // The unload dropped whatever was queued, unrun.
@@ -192,7 +192,7 @@ std::string DrillChecks::counts(const RunState& e) const {
 }
 
 void DrillChecks::checkExecuteQueue() {
-    const std::size_t queued = static_cast<std::size_t>(host_.queuedCount());
+    const std::size_t queued = static_cast<std::size_t>(host_.executeQueue().count());
     if (queued > queuedBy_.size()) fail(std::to_string(queued) + " Execute items queued where the page queued " +
                                         std::to_string(queuedBy_.size()));
     if (queued == queuedBy_.size()) return;
@@ -210,7 +210,7 @@ void DrillChecks::checkExecuteQueue() {
 void DrillChecks::afterEvent(const RunState* run) {
     if (host_.exceptionsCaught() != 0) {
         fail("an exception crossed the plugin boundary: " +
-             (host_.consoleLog().empty() ? std::string("?") : host_.consoleLog().back()));
+             (host_.consoleLog().lines().empty() ? std::string("?") : host_.consoleLog().lines().back()));
     }
     if (difficultyLines_ != difficultyChanges_) {
         fail(std::to_string(difficultyChanges_) + " changes of vandrel_difficulty with a plugin object logged " +
@@ -220,10 +220,10 @@ void DrillChecks::afterEvent(const RunState* run) {
     startLinesInEvent_ = 0;
 
     // The three hooks and the drawable come and go together, never doubled.
-    const int tick = host_.hookCount(tickHook_);
-    const int hit = host_.hookCount(ballHitHook_);
-    const int input = host_.hookCount(inputHook_);
-    const int drawables = host_.drawableCount();
+    const int tick = host_.hooks().count(tickHook_);
+    const int hit = host_.hooks().count(ballHitHook_);
+    const int input = host_.hooks().count(inputHook_);
+    const int drawables = host_.drawables().count();
     if (tick > 1 || hit > 1 || input > 1 || drawables > 1 || tick != hit || hit != input || input != drawables) {
         fail("hook tables out of step: tick " + std::to_string(tick) + ", ball hit " + std::to_string(hit) +
              ", input " + std::to_string(input) + ", drawables " + std::to_string(drawables));
@@ -287,7 +287,7 @@ void DrillChecks::checkEngine(const RunState& e) {
 
 void DrillChecks::afterDraw(const RunState* run) {
     const auto& texts = host_.canvas().texts;
-    if (host_.drawableCount() == 0) {
+    if (host_.drawables().count() == 0) {
         if (!texts.empty()) fail("something drawn with no drawable registered: " + texts.front().text);
         return;
     }
@@ -316,7 +316,7 @@ void DrillChecks::afterDraw(const RunState* run) {
 DrillChecks::InputWatch DrillChecks::beforeInputHooks(const RunState* run) const {
     InputWatch watch;
     watch.produced = host_.world().producedInput;
-    const bool hooked = host_.hookCount(inputHook_) == 1;
+    const bool hooked = host_.hooks().count(inputHook_) == 1;
     if (run == nullptr || !hooked || !run->controlsLocked) {
         watch.unlocked = true;
     } else if (host_.world().controllerPresent) {
@@ -338,8 +338,8 @@ constexpr int kSwitchControls[] = {SettingsFrame::WarpSwitch, SettingsFrame::Con
 constexpr const char* kSwitchVariables[] = {"preShotMovement", "disableControls", "enable_random_spawns"};
 
 bool switchValue(host::Host& host, const char* name) {
-    host::Cvar* cvar = host.findCvar(name);
-    return cvar != nullptr && CVarWrapper(host.addressOf(cvar)).getBoolValue();
+    host::Cvar* cvar = host.console().findCvar(name);
+    return cvar != nullptr && CVarWrapper(host::addressOf(cvar)).getBoolValue();
 }
 
 }  // namespace
@@ -347,7 +347,7 @@ bool switchValue(host::Host& host, const char* name) {
 DrillChecks::PageWatch DrillChecks::beforePageFrame() const {
     PageWatch watch;
     for (int i = 0; i < 3; ++i) watch.switches[i] = switchValue(host_, kSwitchVariables[i]);
-    watch.queued = host_.queuedCount();
+    watch.queued = host_.executeQueue().count();
     return watch;
 }
 
@@ -368,7 +368,7 @@ void DrillChecks::afterPageFrame(const PageWatch& watch, int control, bool down)
                                                               : " changed with no click on its switch"));
         }
     }
-    const int added = host_.queuedCount() - watch.queued;
+    const int added = host_.executeQueue().count() - watch.queued;
     const int wanted = acted == SettingsFrame::Button ? 1 : 0;
     if (added != wanted) {
         fail("the page queued " + std::to_string(added) + " Execute items where " + std::to_string(wanted) +
@@ -377,7 +377,7 @@ void DrillChecks::afterPageFrame(const PageWatch& watch, int control, bool down)
     if (added == 1) queuedBy_.push_back(objectNumber_);
 
     // The slider writes back a whole number on every frame.
-    host::Cvar* difficulty = host_.findCvar(kCvarNames[kDifficulty]);
+    host::Cvar* difficulty = host_.console().findCvar(kCvarNames[kDifficulty]);
     if (difficulty != nullptr) {
         const double value = std::strtod(difficulty->value.c_str(), nullptr);
         if (value != std::trunc(value) || value < -2147483648.0 || value > 2147483647.0) {

@@ -77,8 +77,8 @@ void HostSession::beginInput() {
     // A player holding the throttle: every frame then shows whether a lock held.
     fresh.producedInput.Throttle = 1.0f;
     world = std::move(fresh);
-    host_.setNow(host::kClockStartMs);
-    host_.clearConsoleLog();
+    host_.clock().set(host::kClockStartMs);
+    host_.consoleLog().clear();
     host_.canvas().texts.clear();
     host_.canvas().color = {};
     host_.canvas().position = {};
@@ -119,7 +119,7 @@ private:
 
 std::uint64_t HostSession::outcome() {
     Digest digest;
-    for (const std::string& line : host_.consoleLog()) digest.add(line);
+    for (const std::string& line : host_.consoleLog().lines()) digest.add(line);
     const host::World& world = host_.world();
     digest.add(world.ball.location);
     digest.add(world.ball.velocity);
@@ -136,11 +136,11 @@ std::uint64_t HostSession::outcome() {
     digest.add(static_cast<int>(in.Handbrake | in.Jump << 1 | in.ActivateBoost << 2 | in.HoldingBoost << 3 | in.Jumped << 4));
     digest.add(world.explosions);
     digest.add(world.totalGameBalls);
-    digest.add(host_.now());
+    digest.add(host_.clock().now());
     for (const auto& text : host_.canvas().texts) digest.add(text.text);
-    digest.add(host_.hookCount());
-    digest.add(host_.drawableCount());
-    digest.add(host_.queuedCount());
+    digest.add(host_.hooks().count());
+    digest.add(host_.drawables().count());
+    digest.add(host_.executeQueue().count());
     return digest.value();
 }
 
@@ -152,15 +152,15 @@ void HostSession::endInput() {
     settings_.reset();
     // The variables outlive an unload in the host; the next input starts
     // with none, as a new host would.
-    for (const std::string& name : host_.cvarNames()) host_.removeCvar(name);
-    host_.clearConsoleLog();
+    for (const std::string& name : host_.console().cvarNames()) host_.console().removeCvar(name);
+    host_.consoleLog().clear();
     host_.canvas().texts.clear();
 }
 
 void HostSession::load() {
     loadHandle_ = openLibrary(pluginPath_);
     loaded_ = true;
-    symbolOf<host::ClockSeamFunction>(loadHandle_, host::kClockSeamSymbol)(&host::Host::clockOf, &host_);
+    symbolOf<host::ClockSeamFunction>(loadHandle_, host::kClockSeamSymbol)(&host::Clock::read, &host_.clock());
     object_.create();
     checks_.objectCreated(++objectNumber_);
 }
@@ -202,7 +202,7 @@ void HostSession::fireInputHooks(const ControllerInput& produced) {
     world.vehicleInput = input;
     world.inputOverridden = false;
     const auto watch = checks_.beforeInputHooks(run());
-    host_.fireHook(kInputOverrideFunction);
+    host_.hooks().fire(kInputOverrideFunction);
     checks_.afterInputHooks(watch);
 }
 
@@ -210,16 +210,16 @@ void HostSession::frame(double step, bool touch) {
     if (framesLeft_ == 0) return;
     --framesLeft_;
     ++framesPlayed_;
-    host_.advance(step);
+    host_.clock().advance(step);
     const auto watch = checks_.beforeInputHooks(run());
     // The frame runs the Execute queue after drawing: a start in it resets the
     // counters the HUD has just shown, so the HUD is checked on frames that
     // run no queued item.
-    const bool queueRuns = host_.queuedCount() != 0;
+    const bool queueRuns = host_.executeQueue().count() != 0;
     // The input hooks have run by now: the physics is where the car drives.
     const auto physics = [&] {
         checks_.afterInputHooks(watch);
-        if (touch) host_.fireHook(kBallHitFunction);
+        if (touch) host_.hooks().fire(kBallHitFunction);
     };
     // Passed by one reference, the callable fits in std::function's own
     // storage: no allocation on every frame of every input.
@@ -246,10 +246,12 @@ void HostSession::teardown(const Teardown& event) {
         if (entry.fire) return;
         if (entry.name != "GameWrapper::UnhookEvent" && entry.name != "GameWrapper::UnregisterDrawables") return;
         if (calls++ != event.atCall) return;
-        if (host::Cvar* cvar = host_.findCvar(kCvarNames[event.variable])) host_.setCvar(*cvar, event.value);
+        if (host::Cvar* cvar = host_.console().findCvar(kCvarNames[event.variable])) {
+            host_.console().setCvar(*cvar, event.value);
+        }
     });
     switch (event.how) {
-        case Teardown::Exit: host_.execute("exitVandrel"); break;
+        case Teardown::Exit: host_.console().execute("exitVandrel"); break;
         case Teardown::ReleaseObject:
             if (object_.exists()) release();
             break;
@@ -259,7 +261,7 @@ void HostSession::teardown(const Teardown& event) {
     }
     host_.journal().setSink({});
     // The teardown finished whatever ran inside it: nothing stays hooked.
-    if (host_.hookCount() != 0 || host_.drawableCount() != 0) {
+    if (host_.hooks().count() != 0 || host_.drawables().count() != 0) {
         checks_.fail("hooks or drawables left after a teardown with a value change inside it");
     }
 }
@@ -276,18 +278,18 @@ void HostSession::apply(const Event& event) {
             if constexpr (std::is_same_v<T, Frame>) {
                 for (int i = 0; i < e.repeat; ++i) frame(e.stepMs, e.touch);
             } else if constexpr (std::is_same_v<T, Touch>) {
-                host_.fireHook(kBallHitFunction);
+                host_.hooks().fire(kBallHitFunction);
             } else if constexpr (std::is_same_v<T, Tick>) {
-                host_.fireHook(kViewportTickFunction);
+                host_.hooks().fire(kViewportTickFunction);
             } else if constexpr (std::is_same_v<T, Draw>) {
-                host_.draw();
+                host_.drawables().draw();
                 checks_.afterDraw(run());
             } else if constexpr (std::is_same_v<T, RunQueue>) {
-                host_.runExecuteQueue();
+                host_.executeQueue().run();
             } else if constexpr (std::is_same_v<T, InputFire>) {
                 fireInputHooks(e.produced);
             } else if constexpr (std::is_same_v<T, SetClock>) {
-                host_.setNow(e.ms);
+                host_.clock().set(e.ms);
             } else if constexpr (std::is_same_v<T, Presence>) {
                 switch (e.what) {
                     case Presence::What::GameEvent: world.gameEventPresent = !world.gameEventPresent; break;
@@ -306,7 +308,7 @@ void HostSession::apply(const Event& event) {
                 world.playerCar().location = e.value;
             } else if constexpr (std::is_same_v<T, Notifier>) {
                 const std::string name = e.begin ? "beginVandrel" : "exitVandrel";
-                host_.execute(e.words.empty() ? name : name + " " + e.words);
+                host_.console().execute(e.words.empty() ? name : name + " " + e.words);
                 // Words without a ';' make one command: one run started by
                 // a live object's "beginVandrel", none otherwise.
                 const int wanted = e.begin && checks_.objectLive() ? 1 : 0;
@@ -315,9 +317,9 @@ void HostSession::apply(const Event& event) {
                                  std::to_string(wanted) + " should");
                 }
             } else if constexpr (std::is_same_v<T, CvarSet>) {
-                host_.execute(std::string(kCvarNames[e.variable]) + " " + e.value);
+                host_.console().execute(std::string(kCvarNames[e.variable]) + " " + e.value);
             } else if constexpr (std::is_same_v<T, ConsoleLine>) {
-                host_.execute(e.text);
+                host_.console().execute(e.text);
             } else if constexpr (std::is_same_v<T, Unload>) {
                 if (loaded_) unload();
             } else if constexpr (std::is_same_v<T, Reload>) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// What every wrapper definition needs: the host object behind a handle, and
-// a journal entry for the call when the journal is on.
+// What every wrapper definition needs: the host object behind a handle, the
+// host it belongs to, and a journal entry for the call when the journal is on.
 
 #include <optional>
 #include <string>
@@ -18,6 +18,12 @@ T* objectAt(std::uintptr_t address) {
     return reinterpret_cast<T*>(address);
 }
 
+// The host of a handle's object, or null for an empty handle: for the
+// operations that do nothing on an empty handle.
+inline Host* hostOf(std::uintptr_t address) { return address != 0 ? objectAt(address)->host : nullptr; }
+
+// The host that journals a call on a handle: an empty handle's call is
+// journaled too, by the host that is running.
 inline Host* hostAt(std::uintptr_t address) {
     return address != 0 ? objectAt(address)->host : currentHostForEmptyHandles();
 }

@@ -162,39 +162,33 @@ LoadedPlugin::LoadedPlugin(Host& host, const std::string& path, LoadOptions opti
 
     descriptor_ = static_cast<const PluginDescriptor*>(findSymbol(library_, kExportsSymbol));
     auto getPlugin = reinterpret_cast<GetPluginFunction>(findSymbol(library_, kGetPluginSymbol));
-    deleteMe_ = reinterpret_cast<DeleteMeFunction>(findSymbol(library_, kDeleteMeSymbol));
+    auto deleteMe = reinterpret_cast<DeleteMeFunction>(findSymbol(library_, kDeleteMeSymbol));
     if (descriptor_ == nullptr) fail("does not export '" + std::string(kExportsSymbol) + "'");
     if (getPlugin == nullptr) fail("does not export '" + std::string(kGetPluginSymbol) + "'");
-    if (deleteMe_ == nullptr) fail("does not export '" + std::string(kDeleteMeSymbol) + "'");
+    if (deleteMe == nullptr) fail("does not export '" + std::string(kDeleteMeSymbol) + "'");
     if (descriptor_->apiBuild != kPluginApiBuild) {
         fail("was built for host API build " + std::to_string(descriptor_->apiBuild) + "; this host is build " +
              std::to_string(kPluginApiBuild));
     }
-    if (descriptor_->getPluginFn != getPlugin || descriptor_->deleteMeFn != deleteMe_) {
+    if (descriptor_->getPluginFn != getPlugin || descriptor_->deleteMeFn != deleteMe) {
         fail("has an export record whose functions are not its exported getPlugin and deleteMe");
     }
 
     if (options.simulatedClock) {
         if (auto seam = reinterpret_cast<ClockSeamFunction>(findSymbol(library_, kClockSeamSymbol))) {
-            seam(&Host::clockOf, &host_);
+            seam(&Clock::read, &host_.clock());
         }
     }
 
-    PluginHandle* instance = getPlugin();
-    if (instance == nullptr || !*instance) fail("returned no plugin object from getPlugin");
-    share_ = *instance;
-    share_->cvarManagerWrapper = host_.cvarManager();
-    share_->gameWrapper = host_.game();
-    host_.callPlugin("load", {}, [&] { share_->onLoad(); });
+    object_.emplace(host_, getPlugin, deleteMe);
+    if (!object_->tryCreate()) fail("returned no plugin object from getPlugin");
 }
 
 LoadedPlugin::~LoadedPlugin() { unload(); }
 
 void LoadedPlugin::unload() {
     if (library_ == nullptr) return;
-    host_.callPlugin("unload", {}, [&] { share_->onUnload(); });
-    share_.reset();
-    deleteMe_();
+    object_->release();
     // Whatever the plugin still has registered is code in its library: drop it
     // before the library goes.
     leftoverAtUnload_ = host_.forgetPluginCallbacks();
@@ -202,8 +196,10 @@ void LoadedPlugin::unload() {
     library_ = nullptr;
 }
 
+TrovekMod::Plugin::TrovekModPlugin* LoadedPlugin::plugin() const { return object_ ? object_->plugin() : nullptr; }
+
 TrovekMod::Plugin::PluginSettingsWindow* LoadedPlugin::settingsWindow() const {
-    return dynamic_cast<TrovekMod::Plugin::PluginSettingsWindow*>(share_.get());
+    return object_ ? object_->settingsWindow() : nullptr;
 }
 
 void* LoadedPlugin::symbol(const char* name) const { return library_ ? findSymbol(library_, name) : nullptr; }

@@ -12,13 +12,18 @@ PluginObject::PluginObject(Host& host, GetPluginFunction getPlugin, DeleteMeFunc
 PluginObject::~PluginObject() { release(); }
 
 void PluginObject::create() {
-    if (share_) return;
+    if (!tryCreate()) throw std::runtime_error("getPlugin returned no plugin object");
+}
+
+bool PluginObject::tryCreate() {
+    if (share_) return true;
     PluginHandle* instance = getPlugin_();
-    if (instance == nullptr || !*instance) throw std::runtime_error("getPlugin returned no plugin object");
+    if (instance == nullptr || !*instance) return false;
     share_ = *instance;
     share_->cvarManagerWrapper = host_.cvarManager();
     share_->gameWrapper = host_.game();
     host_.callPlugin("load", {}, [&] { share_->onLoad(); });
+    return true;
 }
 
 void PluginObject::release() {

@@ -4,17 +4,13 @@
 
 using namespace host;
 
-namespace {
-Host* managerHost(std::uintptr_t address) { return address ? objectAt(address)->host : nullptr; }
-}  // namespace
-
 CVarWrapper CVarManagerWrapper::registerCvar(std::string cvar, std::string defaultValue, std::string desc,
                                              bool searchAble, bool hasMin, float min, bool hasMax, float max,
                                              bool saveToCfg) {
-    Host* host = managerHost(memory_address);
+    Host* host = hostOf(memory_address);
     if (host == nullptr) return CVarWrapper(0);
-    Cvar& variable = host->registerCvar(cvar, defaultValue, desc);
-    std::uintptr_t address = host->addressOf(&variable);
+    Cvar& variable = host->console().registerCvar(cvar, defaultValue, desc);
+    std::uintptr_t address = addressOf(&variable);
     if (host->journal().enabled()) {
         host->recordOp("CVarManagerWrapper::registerCvar", "cvars",
                        {cvar, defaultValue, desc, searchAble, hasMin, min, hasMax, max, saveToCfg},
@@ -24,37 +20,37 @@ CVarWrapper CVarManagerWrapper::registerCvar(std::string cvar, std::string defau
 }
 
 CVarWrapper CVarManagerWrapper::getCvar(std::string cvar) {
-    Host* host = managerHost(memory_address);
+    Host* host = hostOf(memory_address);
     if (host == nullptr) return CVarWrapper(0);
-    Cvar* variable = host->findCvar(cvar);
-    std::uintptr_t address = variable ? host->addressOf(variable) : 0;
+    Cvar* variable = host->console().findCvar(cvar);
+    std::uintptr_t address = variable ? addressOf(variable) : 0;
     if (host->journal().enabled()) host->recordOp("CVarManagerWrapper::getCvar", "cvars", {cvar}, Value{handleName(address)});
     return CVarWrapper(address);
 }
 
 void CVarManagerWrapper::registerNotifier(std::string cvar, std::function<void(std::vector<std::string>)> notifier,
                                           std::string description, unsigned char permissions) {
-    Host* host = managerHost(memory_address);
+    Host* host = hostOf(memory_address);
     if (host == nullptr) return;
     if (host->journal().enabled()) {
         host->recordOp("CVarManagerWrapper::registerNotifier", "cvars",
                        {cvar, description, std::int64_t{permissions}});
     }
-    host->registerNotifier({cvar, std::move(notifier), description, permissions});
+    host->console().registerNotifier({cvar, std::move(notifier), description, permissions});
 }
 
 void CVarManagerWrapper::executeCommand(std::string command, bool log) {
-    Host* host = managerHost(memory_address);
+    Host* host = hostOf(memory_address);
     if (host == nullptr) return;
     if (host->journal().enabled()) host->recordOp("CVarManagerWrapper::executeCommand", "cvars", {command, log});
-    host->execute(command);
+    host->console().execute(command);
 }
 
 void CVarManagerWrapper::log(std::string text) {
-    Host* host = managerHost(memory_address);
+    Host* host = hostOf(memory_address);
     if (host == nullptr) return;
     if (host->journal().enabled()) host->recordOp("CVarManagerWrapper::log", "cvars", {text});
-    host->log(std::move(text));
+    host->consoleLog().add(std::move(text));
 }
 
 void CVarWrapper::addOnValueChanged(std::function<void(std::string, CVarWrapper)> callback) {
@@ -93,7 +89,7 @@ std::string CVarWrapper::getStringValue() {
 void CVarWrapper::setValue(int value) {
     auto* cvar = objectAt<Cvar>(memory_address);
     if (journaling(memory_address)) journalOp(memory_address, "CVarWrapper::setValue", {std::int64_t{value}});
-    if (cvar != nullptr) cvar->header.host->setCvar(*cvar, std::to_string(value));
+    if (cvar != nullptr) cvar->header.host->console().setCvar(*cvar, std::to_string(value));
 }
 
 CVarWrapper::operator bool() {

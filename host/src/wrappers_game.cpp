@@ -18,7 +18,7 @@ Vector straightShot(Vector start, Vector target, float speed) {
 
 ArrayWrapper<CarWrapper> GameEventWrapper::GetCars() {
     std::uintptr_t cars = 0;
-    if (auto* server = liveObject<ObjectHeader>(memory_address)) cars = server->host->addressOf(&server->host->carList());
+    if (auto* server = liveObject<ObjectHeader>(memory_address)) cars = addressOf(&server->host->carList());
     if (journaling(memory_address)) journalOp(memory_address, "GameEventWrapper::GetCars", {}, Value{handleName(cars)});
     return ArrayWrapper<CarWrapper>(cars);
 }
@@ -34,7 +34,7 @@ CarWrapper ArrayWrapper<CarWrapper>::Get(int index) {
     std::uintptr_t car = 0;
     if (auto* list = liveObject<ObjectHeader>(memory_address)) {
         World& world = list->host->world();
-        if (index >= 0 && index < world.carCount) car = list->host->addressOf(&world.cars[static_cast<std::size_t>(index)]);
+        if (index >= 0 && index < world.carCount) car = addressOf(&world.cars[static_cast<std::size_t>(index)]);
     }
     if (journaling(memory_address)) {
         journalOp(memory_address, "ArrayWrapper<CarWrapper>::Get", {std::int64_t{index}}, Value{handleName(car)});
@@ -45,7 +45,7 @@ CarWrapper ArrayWrapper<CarWrapper>::Get(int index) {
 BallWrapper ServerWrapper::GetBall() {
     std::uintptr_t ball = 0;
     if (auto* server = liveObject<ObjectHeader>(memory_address)) {
-        if (server->host->world().ballPresent) ball = server->host->addressOf(&server->host->world().ball);
+        if (server->host->world().ballPresent) ball = addressOf(&server->host->world().ball);
     }
     if (journaling(memory_address)) journalOp(memory_address, "ServerWrapper::GetBall", {}, Value{handleName(ball)});
     return BallWrapper(ball);
@@ -87,42 +87,38 @@ Vector ServerWrapper::GenerateShot(Vector startPos, Vector destination, float sp
     return velocity;
 }
 
-namespace {
-Host* gameHost(std::uintptr_t address) { return address ? objectAt(address)->host : nullptr; }
-}  // namespace
-
 void GameWrapper::HookEvent(std::string eventName, std::function<void(std::string)> callback) {
-    if (Host* host = gameHost(memory_address)) {
+    if (Host* host = hostOf(memory_address)) {
         if (host->journal().enabled()) host->recordOp("GameWrapper::HookEvent", "game", {eventName});
-        host->hookEvent(eventName, std::move(callback));
+        host->hooks().hook(eventName, std::move(callback));
     }
 }
 
 void GameWrapper::UnhookEvent(std::string eventName) {
-    if (Host* host = gameHost(memory_address)) {
+    if (Host* host = hostOf(memory_address)) {
         if (host->journal().enabled()) host->recordOp("GameWrapper::UnhookEvent", "game", {eventName});
-        host->unhookEvent(eventName);
+        host->hooks().unhook(eventName);
     }
 }
 
 void GameWrapper::RegisterDrawable(std::function<void(CanvasWrapper)> callback) {
-    if (Host* host = gameHost(memory_address)) {
+    if (Host* host = hostOf(memory_address)) {
         if (host->journal().enabled()) host->recordOp("GameWrapper::RegisterDrawable", "game", {});
-        host->registerDrawable(std::move(callback));
+        host->drawables().add(std::move(callback));
     }
 }
 
 void GameWrapper::UnregisterDrawables() {
-    if (Host* host = gameHost(memory_address)) {
+    if (Host* host = hostOf(memory_address)) {
         if (host->journal().enabled()) host->recordOp("GameWrapper::UnregisterDrawables", "game", {});
-        host->unregisterDrawables();
+        host->drawables().clear();
     }
 }
 
 ServerWrapper GameWrapper::GetGameEventAsServer() {
     std::uintptr_t server = 0;
-    if (Host* host = gameHost(memory_address)) {
-        if (host->world().gameEventPresent) server = host->addressOf(&host->server());
+    if (Host* host = hostOf(memory_address)) {
+        if (host->world().gameEventPresent) server = addressOf(&host->server());
         if (host->journal().enabled()) host->recordOp("GameWrapper::GetGameEventAsServer", "game", {}, Value{handleName(server)});
     }
     return ServerWrapper(server);
@@ -130,8 +126,8 @@ ServerWrapper GameWrapper::GetGameEventAsServer() {
 
 PlayerControllerWrapper GameWrapper::GetPlayerController() {
     std::uintptr_t controller = 0;
-    if (Host* host = gameHost(memory_address)) {
-        if (host->world().controllerPresent) controller = host->addressOf(&host->controller());
+    if (Host* host = hostOf(memory_address)) {
+        if (host->world().controllerPresent) controller = addressOf(&host->controller());
         if (host->journal().enabled()) {
             host->recordOp("GameWrapper::GetPlayerController", "game", {}, Value{handleName(controller)});
         }
@@ -140,8 +136,8 @@ PlayerControllerWrapper GameWrapper::GetPlayerController() {
 }
 
 void GameWrapper::Execute(std::function<void(GameWrapper*)> theLambda) {
-    if (Host* host = gameHost(memory_address)) {
+    if (Host* host = hostOf(memory_address)) {
         if (host->journal().enabled()) host->recordOp("GameWrapper::Execute", "game", {});
-        host->enqueue(std::move(theLambda));
+        host->executeQueue().enqueue(std::move(theLambda));
     }
 }

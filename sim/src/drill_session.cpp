@@ -36,8 +36,8 @@ ControllerInput canonical(const ControllerInput& in) {
 
 std::vector<std::pair<std::string, std::string>> cvarValues(host::Host& host) {
     std::vector<std::pair<std::string, std::string>> values;
-    for (const auto& name : host.cvarNames()) {
-        if (const host::Cvar* cvar = host.findCvar(name)) values.emplace_back(name, cvar->value);
+    for (const auto& name : host.console().cvarNames()) {
+        if (const host::Cvar* cvar = host.console().findCvar(name)) values.emplace_back(name, cvar->value);
     }
     return values;
 }
@@ -80,7 +80,7 @@ DrillSession::~DrillSession() {
 }
 
 void DrillSession::setUpWorld() {
-    host_.setNow(clock_.at(0));
+    host_.clock().set(clock_.at(0));
     result_.clockStart = clock_.startMs();
     if (settings_.generateShot) {
         host_.world().generateShot = settings_.generateShot;
@@ -97,7 +97,7 @@ Vector DrillSession::ballisticShotOf(Vector start, Vector target, float speed) {
 
 void DrillSession::listen() {
     if (listeners_.shotCounted) shotLog_.onShotCounted(listeners_.shotCounted);
-    if (listeners_.consoleLine) host_.setConsoleEcho([this](const std::string& line) { echoConsoleLine(line); });
+    if (listeners_.consoleLine) host_.consoleLog().setEcho([this](const std::string& line) { echoConsoleLine(line); });
     host_.journal().setSink([this](const host::JournalEntry& entry) { observe(entry); });
 }
 
@@ -108,12 +108,12 @@ void DrillSession::load() {
 
     // The player's commands first; the drill starts only if all of them ran.
     result_.exec = commandsToRun(settings_.exec);
-    auto refused = host_.execute(settings_.exec);
+    auto refused = host_.console().execute(settings_.exec);
     if (!refused.empty()) throw ExecRefused(std::move(refused));
 }
 
 void DrillSession::startDrill() {
-    if (result_.exec != settings_.exec) host_.execute(kStartCommand);
+    if (result_.exec != settings_.exec) host_.console().execute(kStartCommand);
     wallStart_ = std::chrono::steady_clock::now();
 }
 
@@ -129,7 +129,7 @@ void DrillSession::observe(const host::JournalEntry& entry) {
     if (trace_) trace_->journal(entry);
 }
 
-void DrillSession::echoConsoleLine(const std::string& line) { listeners_.consoleLine(host_.now(), line); }
+void DrillSession::echoConsoleLine(const std::string& line) { listeners_.consoleLine(host_.clock().now(), line); }
 
 TraceSession DrillSession::traceSession() {
     TraceSession session;
@@ -146,10 +146,10 @@ TraceSession DrillSession::traceSession() {
 void DrillSession::stepFrame() {
     keeperDecides();
     host_.frame([this] { stepPhysics(); });
-    const double frameAt = host_.now();
+    const double frameAt = host_.clock().now();
 
     ++frame_;
-    host_.setNow(clock_.at(frame_));
+    host_.clock().set(clock_.at(frame_));
     if (settings_.realtime) paceToWallClock();
     end_ = endAfter(frameAt);
 }
@@ -160,7 +160,9 @@ void DrillSession::keeperDecides() {
     view.shotOpen = shotLog_.shotOpen();
     const bool wasClearing = keeper_.clearing();
     world.producedInput = keeper_.decide(view);
-    if (keeper_.clearing() && !wasClearing && trace_) trace_->sim(host_.now(), "clear", {{"ball", world.ball.location}});
+    if (keeper_.clearing() && !wasClearing && trace_) {
+        trace_->sim(host_.clock().now(), "clear", {{"ball", world.ball.location}});
+    }
 }
 
 // Inside the host's frame, between the input hooks and the tick hooks.
@@ -169,11 +171,14 @@ void DrillSession::stepPhysics() {
     traceInputChange();
     const StepReport report = physics_.step(world);
     for (int i = 0; i < report.touches; ++i) {
-        if (trace_) trace_->sim(host_.now(), "touch", {{"ball", world.ball.location}, {"car", world.playerCar().location}});
+        if (trace_) {
+            trace_->sim(host_.clock().now(), "touch",
+                        {{"ball", world.ball.location}, {"car", world.playerCar().location}});
+        }
         if (keeper_.clearing()) shotLog_.clearingTouch();
-        host_.fireHook(kBallHitFunction);
+        host_.hooks().fire(kBallHitFunction);
     }
-    if (report.ballEntered && trace_) trace_->sim(host_.now(), "goal", {{"ball", world.ball.location}});
+    if (report.ballEntered && trace_) trace_->sim(host_.clock().now(), "goal", {{"ball", world.ball.location}});
 }
 
 // The car drives on what the input hooks left; the trace gets it when it changes.
@@ -181,7 +186,9 @@ void DrillSession::traceInputChange() {
     const host::World& world = host_.world();
     const ControllerInput applied = canonical(world.vehicleInput);
     if (std::memcmp(&applied, &lastInput_, sizeof applied) != 0 || world.inputOverridden != lastOverridden_) {
-        if (trace_) trace_->sim(host_.now(), "input", {{"input", applied}, {"overridden", world.inputOverridden}});
+        if (trace_) {
+            trace_->sim(host_.clock().now(), "input", {{"input", applied}, {"overridden", world.inputOverridden}});
+        }
         lastInput_ = applied;
         lastOverridden_ = world.inputOverridden;
     }
@@ -196,7 +203,8 @@ void DrillSession::paceToWallClock() {
 std::optional<RunEnd> DrillSession::endAfter(double frameAt) const {
     const auto& completedAt = shotLog_.hud().completedAt;
     if (completedAt && frameAt - *completedAt >= kTailMs) return RunEnd::Completed;
-    if (!completedAt && host_.now() - clock_.startMs() >= settings_.maxSeconds * 1000.0) return RunEnd::TimedOut;
+    const double elapsedMs = host_.clock().now() - clock_.startMs();
+    if (!completedAt && elapsedMs >= settings_.maxSeconds * 1000.0) return RunEnd::TimedOut;
     return std::nullopt;
 }
 
@@ -205,7 +213,7 @@ std::optional<RunEnd> DrillSession::endAfter(double frameAt) const {
 RunResult DrillSession::finish() {
     result_.end = end_.value_or(RunEnd::Interrupted);
     result_.frames = frame_;
-    result_.endedAt = host_.now();
+    result_.endedAt = host_.clock().now();
 
     unload();
     result_.leftoverAtUnload = plugin_->leftoverAtUnload();

@@ -41,7 +41,7 @@ TEST_F(ResetCar, FixedSpawnDrawsOnlyTheFireDelay) {
     const auto draws = drawsFor(41, 1);
     engine->resetCar();
 
-    const double now = host.now();
+    const double now = host.clock().now();
     EXPECT_EQ(run().carReadyAt, now + 750.0);
     EXPECT_EQ(run().fireAt, run().carReadyAt + (draws[0] % 1501 + 500));
     EXPECT_EQ(run().nextMoveAt, run().carReadyAt + 200.0);
@@ -66,7 +66,7 @@ TEST_F(ResetCar, FixedSpawnDrawsOnlyTheFireDelay) {
 }
 
 TEST_F(ResetCar, RandomSpawnDrawsTheRowBeforeTheFireDelay) {
-    host.execute("enable_random_spawns 1");
+    host.console().execute("enable_random_spawns 1");
     const auto draws = drawsFor(1234, 2);
     engine->resetCar();
     const auto& spawn = spawnPoints[static_cast<std::size_t>(draws[0] % 7)];
@@ -76,7 +76,7 @@ TEST_F(ResetCar, RandomSpawnDrawsTheRowBeforeTheFireDelay) {
 }
 
 TEST_F(ResetCar, EveryRowCanOccurAndEveryDelayIsInRange) {
-    host.execute("enable_random_spawns 1");
+    host.console().execute("enable_random_spawns 1");
     std::srand(9);
     std::set<std::tuple<float, float, int>> poses;
     for (int i = 0; i < 200; ++i) {
@@ -122,7 +122,7 @@ TEST_F(GoalAreaClamp, PullsBackOnlyACarBeyondTheLimit) {
     for (const auto& c : cases) {
         arrange([&](RunState& run) {
             run.phase = ShotPhase::Pause;
-            run.nextMoveAt = host.now() + 1e9;  // the pause stays put
+            run.nextMoveAt = host.clock().now() + 1e9;  // the pause stays put
             run.holdCarInGoal = c.hold;
         });
         host.world().playerCar().location = {123.0f, c.y, 45.0f};
@@ -137,7 +137,7 @@ TEST_F(GoalAreaClamp, SkipsATickWithoutACar) {
     engine->startDrill();
     arrange([&](RunState& run) {
         run.phase = ShotPhase::Pause;
-        run.nextMoveAt = host.now() + 1e9;
+        run.nextMoveAt = host.clock().now() + 1e9;
         run.holdCarInGoal = true;
     });
     host.world().carCount = 0;
@@ -182,7 +182,7 @@ TEST_F(StageBall, PutsTheBallAtRestAtTheDrawnPoint) {
     host.world().ball.angularVelocity = {1.0f, 2.0f, 3.0f};
     const auto draws = drawsFor(77, 2);
     host.journal().clear();
-    engine->stageBall(BallWrapper(host.addressOf(&host.world().ball)));
+    engine->stageBall(BallWrapper(host::addressOf(&host.world().ball)));
 
     const Vector expected{static_cast<float>(-892 + draws[0] % 1785), -1900.0f,
                           static_cast<float>(91 + draws[1] % 322)};
@@ -199,7 +199,7 @@ TEST_F(StageBall, HeightSpansTheTruncatedRadiusPlus321) {
     host.world().ball.radius = 100.7f;
     std::srand(5);
     for (int i = 0; i < 500; ++i) {
-        engine->stageBall(BallWrapper(host.addressOf(&host.world().ball)));
+        engine->stageBall(BallWrapper(host::addressOf(&host.world().ball)));
         const Vector p = run().ballStagePosition;
         EXPECT_GE(p.X, -892.0f);
         EXPECT_LE(p.X, 892.0f);
@@ -230,7 +230,7 @@ TEST_F(CheckGoal, CountsABallWhollyPastTheLineOnce) {
         host.world().ballPresent = true;
         host.world().ball.location = {0.0f, c.y, 100.0f};
         const int explosions = host.world().explosions;
-        engine->checkGoal(BallWrapper(host.addressOf(&host.world().ball)));
+        engine->checkGoal(BallWrapper(host::addressOf(&host.world().ball)));
         EXPECT_EQ(host.world().explosions - explosions, c.goal ? 1 : 0) << c.y;
         EXPECT_EQ(run().phase, c.goal ? ShotPhase::Pause : ShotPhase::Flight) << c.y;
         EXPECT_EQ(run().attempts, c.goal ? 4 : 3) << c.y;
@@ -248,7 +248,7 @@ TEST_F(CheckGoal, ASecondGoalOfACountedShotOnlyExplodes) {
         run.goalsConceded = 1;
     });
     host.world().ball.location = {0.0f, -5300.0f, 100.0f};
-    engine->checkGoal(BallWrapper(host.addressOf(&host.world().ball)));
+    engine->checkGoal(BallWrapper(host::addressOf(&host.world().ball)));
     EXPECT_EQ(host.world().explosions, 1);
     EXPECT_EQ(run().phase, ShotPhase::Pause);
     EXPECT_EQ(run().attempts, 3);
@@ -264,7 +264,7 @@ TEST_F(PickTarget, Radius100StaysInsideTheZoneWithoutCorrections) {
         int xLo, xHi, zLo, zHi;
     };
     const Bounds bounds[] = {{0, 397, 792, 421, 542}, {4, -197, 197, 100, 221}};
-    BallWrapper ball(host.addressOf(&host.world().ball));
+    BallWrapper ball(host::addressOf(&host.world().ball));
     for (const auto& b : bounds) {
         const auto draws = drawsFor(static_cast<unsigned>(b.row) + 100, 2);
         const Vector first = shotZones[b.row].pickTarget(ball);
@@ -284,7 +284,7 @@ TEST_F(PickTarget, Radius100StaysInsideTheZoneWithoutCorrections) {
     for (const auto& zone : shotZones) {
         for (int i = 0; i < 200; ++i) zone.pickTarget(ball);
     }
-    EXPECT_TRUE(host.consoleLog().empty());
+    EXPECT_TRUE(host.consoleLog().lines().empty());
 }
 
 // A ball too big for its zone leaves no whole number to draw: the aim point
@@ -304,11 +304,11 @@ TEST_F(PickTarget, OversizedBallIsCorrectedWithoutDrawingFromAnEmptyRange) {
         {5, 400.0f, {-492.0f, -5120.0f, 161.0f}, {"Adjusting shot target RIGHT to fit ball radius"}},
     };
     for (const auto& c : cases) {
-        host.clearConsoleLog();
+        host.consoleLog().clear();
         host.world().ball.radius = c.radius;
         const auto draws = drawsFor(3, 1);
-        EXPECT_EQ(shotZones[c.row].pickTarget(BallWrapper(host.addressOf(&host.world().ball))), c.expected) << c.row;
-        EXPECT_EQ(host.consoleLog(), c.lines) << c.row;
+        EXPECT_EQ(shotZones[c.row].pickTarget(BallWrapper(host::addressOf(&host.world().ball))), c.expected) << c.row;
+        EXPECT_EQ(host.consoleLog().lines(), c.lines) << c.row;
         EXPECT_EQ(std::rand(), draws[0]) << "no draw from an empty range";
     }
 }
@@ -316,11 +316,11 @@ TEST_F(PickTarget, OversizedBallIsCorrectedWithoutDrawingFromAnEmptyRange) {
 TEST_F(PickTarget, TopCorrectionAloneWhenOnlyTheHeightRangeIsEmpty) {
     host.world().ball.radius = 200.0f;
     const auto draws = drawsFor(8, 1);
-    const Vector t = shotZones[1].pickTarget(BallWrapper(host.addressOf(&host.world().ball)));
+    const Vector t = shotZones[1].pickTarget(BallWrapper(host::addressOf(&host.world().ball)));
     // X drawn from -97..97; Z: bounds 521 and 442 give the middle 481, which
     // the TOP correction brings down to trunc(642.775 - 200).
     EXPECT_EQ(t, (Vector{static_cast<float>(-97 + draws[0] % 195), -5120.0f, 442.0f}));
-    EXPECT_THAT(host.consoleLog(), ElementsAre("Adjusting shot target TOP to fit ball radius"));
+    EXPECT_THAT(host.consoleLog().lines(), ElementsAre("Adjusting shot target TOP to fit ball radius"));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ protected:
         tick();
         ASSERT_EQ(run().phase, ShotPhase::CarReadyWait);
     }
-    void at(double ms) { host.setNow(ms); }
+    void at(double ms) { host.clock().set(ms); }
     // Runs ticks until the cycle reaches `phase`, one simulated ms apart.
     void tickUntilPhase(ShotPhase phase, int limit = 10000) {
         for (int i = 0; i < limit && run().phase != phase; ++i) {
@@ -34,7 +34,7 @@ protected:
         }
         ASSERT_EQ(run().phase, phase);
     }
-    BallWrapper ballHandle() { return BallWrapper(host.addressOf(&host.world().ball)); }
+    BallWrapper ballHandle() { return BallWrapper(host::addressOf(&host.world().ball)); }
 };
 
 TEST_F(ShotCycle, FirstTickAfterStartResetsTheCar) {
@@ -59,13 +59,13 @@ TEST_F(ShotCycle, CarReadyWaitEndsOnlyAfterItsDeadline) {
     EXPECT_TRUE(host.world().ballPresent);
     EXPECT_EQ(host.world().ball.location, run().ballStagePosition);
     EXPECT_EQ(run().shotOrigin, run().ballStagePosition);
-    EXPECT_THAT(host.consoleLog(), ElementsAre("******Starting vandrel*******",
-                                               "SPEED == " + std::to_string(run().shotSpeed)));
+    EXPECT_THAT(host.consoleLog().lines(), ElementsAre("******Starting vandrel*******",
+                                                       "SPEED == " + std::to_string(run().shotSpeed)));
     EXPECT_TRUE(run().controlsLocked) << "disableControls keeps the input locked until the shot";
 }
 
 TEST_F(ShotCycle, WithoutDisableControlsTheInputIsFreedWhenTheCarIsReady) {
-    host.execute("disableControls 0");
+    host.console().execute("disableControls 0");
     startAndReset();
     EXPECT_TRUE(run().controlsLocked);
     at(run().carReadyAt + 1);
@@ -79,7 +79,7 @@ TEST_F(ShotCycle, WithoutDisableControlsTheInputIsFreedWhenTheCarIsReady) {
 TEST_F(ShotCycle, RandomDrawsComeInTheOrderSpawnDelayStageZoneTargetMove) {
     for (bool randomSpawns : {false, true}) {
         SCOPED_TRACE(randomSpawns ? "random spawns" : "fixed spawn");
-        host.execute(randomSpawns ? "enable_random_spawns 1" : "enable_random_spawns 0");
+        host.console().execute(randomSpawns ? "enable_random_spawns 1" : "enable_random_spawns 0");
         std::srand(2024);
         std::vector<int> d;
         for (int i = 0; i < 10; ++i) d.push_back(std::rand());
@@ -144,7 +144,7 @@ TEST_F(ShotCycle, PreShotMovesComeOnlyAfterEachDeadlineAndNeverOnTheFiringTick) 
 }
 
 TEST_F(ShotCycle, WithoutPreShotMovementTheBallStaysWherePhaseThreePutIt) {
-    host.execute("preShotMovement 0");
+    host.console().execute("preShotMovement 0");
     startAndReset();
     at(run().carReadyAt + 1);
     tick();
@@ -161,7 +161,7 @@ TEST_F(ShotCycle, FiresOnTheTickThatReachesTheFireTime) {
     startAndReset();
     at(run().carReadyAt + 1);
     tick();
-    host.execute("preShotMovement 0");
+    host.console().execute("preShotMovement 0");
     at(run().fireAt - 1);
     tick();
     EXPECT_EQ(run().phase, ShotPhase::Aim);
@@ -221,11 +221,11 @@ TEST_F(InFlight, ATouchStartsTheHoldAndASaveIsCountedAfterIt) {
     advance(1);
     tick();
     EXPECT_FALSE(run().holdCarInGoal) << "released on the first tick in flight";
-    host.fireHook(kBallHitFunction);
+    host.hooks().fire(kBallHitFunction);
     advance(3);
     tick();
     ASSERT_EQ(run().phase, ShotPhase::Hold);
-    EXPECT_EQ(run().resultHoldUntil, host.now() + 250);
+    EXPECT_EQ(run().resultHoldUntil, host.clock().now() + 250);
     at(run().resultHoldUntil);
     tick();
     EXPECT_EQ(run().phase, ShotPhase::Hold) << "the hold deadline is strict";
@@ -236,7 +236,7 @@ TEST_F(InFlight, ATouchStartsTheHoldAndASaveIsCountedAfterIt) {
     EXPECT_EQ(run().saves, 1);
     EXPECT_EQ(run().goalsConceded, 0);
     EXPECT_EQ(run().score, 13);
-    EXPECT_EQ(run().nextMoveAt, host.now() + 500);
+    EXPECT_EQ(run().nextMoveAt, host.clock().now() + 500);
     // The pause after a save: strict, then the next reset.
     at(run().nextMoveAt);
     tick();
@@ -249,7 +249,7 @@ TEST_F(InFlight, ATouchStartsTheHoldAndASaveIsCountedAfterIt) {
 }
 
 TEST_F(InFlight, TouchAndGoalOnTheSameTickCountAGoal) {
-    host.fireHook(kBallHitFunction);
+    host.hooks().fire(kBallHitFunction);
     scoreGoal();
     advance(1);
     tick();
@@ -265,7 +265,7 @@ TEST_F(InFlight, TouchAndGoalOnTheSameTickCountAGoal) {
 }
 
 TEST_F(InFlight, AGoalDuringTheHoldBeatsTheTouch) {
-    host.fireHook(kBallHitFunction);
+    host.hooks().fire(kBallHitFunction);
     advance(1);
     tick();
     ASSERT_EQ(run().phase, ShotPhase::Hold);
@@ -290,7 +290,7 @@ TEST_F(InFlight, AnUntouchedUnscoredShotWaitsInFlight) {
 TEST_F(InFlight, ABallPastTheLineBeforeFiringCountsNothing) {
     arrange([&](RunState& run) {
         run.phase = ShotPhase::Aim;
-        run.fireAt = host.now() + 1e6;
+        run.fireAt = host.clock().now() + 1e6;
     });
     scoreGoal();
     advance(1);
@@ -307,7 +307,7 @@ TEST_F(ShotCycle, ASaveEarnsTheZonesPoints) {
             run.phase = ShotPhase::Hold;
             run.shotResolved = false;
             run.currentZone = shotZones[row];
-            run.resultHoldUntil = host.now() - 1;
+            run.resultHoldUntil = host.clock().now() - 1;
         });
         host.world().ball.location = {0.0f, -4000.0f, 100.0f};
         tick();
@@ -336,13 +336,13 @@ protected:
             tick();
         }
         EXPECT_EQ(opsNamed(journal(), "GameWrapper::GetGameEventAsServer").size(), 0u);
-        EXPECT_EQ(host.hookCount(), 3) << "hooks and HUD stay until the drill is exited";
-        EXPECT_EQ(host.drawableCount(), 1);
+        EXPECT_EQ(host.hooks().count(), 3) << "hooks and HUD stay until the drill is exited";
+        EXPECT_EQ(host.drawables().count(), 1);
     }
 };
 
 TEST_F(RunEnd, TheFiftiethSaveEndsTheRunAfterThePause) {
-    host.fireHook(kBallHitFunction);
+    host.hooks().fire(kBallHitFunction);
     advance(1);
     tick();
     at(run().resultHoldUntil + 1);
@@ -425,7 +425,7 @@ TEST_F(ShotCycle, AResetWithoutACarStillSetsTheDeadlines) {
     host.journal().clear();
     tick();
     EXPECT_EQ(run().phase, ShotPhase::CarReadyWait);
-    EXPECT_EQ(run().carReadyAt, host.now() + 750);
+    EXPECT_EQ(run().carReadyAt, host.clock().now() + 750);
     EXPECT_TRUE(opsNamed(journal(), "ActorWrapper::SetLocation").empty());
 }
 
@@ -433,7 +433,7 @@ TEST_F(ShotCycle, HoldEndsWithoutABallAndCountsTheSave) {
     engine->startDrill();
     arrange([&](RunState& run) {
         run.phase = ShotPhase::Hold;
-        run.resultHoldUntil = host.now() - 1;
+        run.resultHoldUntil = host.clock().now() - 1;
     });
     host.world().ballPresent = false;
     host.journal().clear();
@@ -465,8 +465,8 @@ TEST_F(ShotCycle, ABrokenBallIsTreatedAsAbsent) {
             engine->startDrill();
             arrange([&](RunState& run) {
                 run.phase = phase;
-                run.fireAt = host.now() - 1;
-                run.resultHoldUntil = host.now() + 1e6;
+                run.fireAt = host.clock().now() - 1;
+                run.resultHoldUntil = host.clock().now() + 1e6;
             });
             host.world().ballPresent = true;
             host.world().ball.radius = c.radius;
@@ -529,7 +529,7 @@ TEST_F(ShotCycle, FlightAndHoldTicksReadTheBallOnceAndStillFindTheGoal) {
         arrange([&](RunState& run) {
             run.phase = phase;
             run.shotResolved = false;
-            run.resultHoldUntil = host.now() + 1000;
+            run.resultHoldUntil = host.clock().now() + 1000;
         });
         host.world().ballPresent = true;
         host.world().ball.location = {0.0f, -3000.0f, 200.0f};

@@ -83,7 +83,7 @@ TEST_F(RunLifecycle, StartLogsZeroesAndInstallsThreeHooksAndTheHud) {
     EXPECT_EQ(run().saves, 0);
     EXPECT_EQ(run().goalsConceded, 0);
     EXPECT_EQ(run().score, 0);
-    EXPECT_THAT(host.consoleLog(), ElementsAre("******Starting vandrel*******"));
+    EXPECT_THAT(host.consoleLog().lines(), ElementsAre("******Starting vandrel*******"));
     EXPECT_THAT(opNames(journal()), ElementsAre("CVarManagerWrapper::log", "GameWrapper::HookEvent",
                                                 "GameWrapper::HookEvent", "GameWrapper::HookEvent",
                                                 "GameWrapper::RegisterDrawable"));
@@ -91,8 +91,8 @@ TEST_F(RunLifecycle, StartLogsZeroesAndInstallsThreeHooksAndTheHud) {
     EXPECT_EQ(testkit::argText(hooks[0], 0), "Function Engine.GameViewportClient.Tick");
     EXPECT_EQ(testkit::argText(hooks[1], 0), "Function TAGame.Car_TA.OnHitBall");
     EXPECT_EQ(testkit::argText(hooks[2], 0), "Function TAGame.PlayerController_TA.EventOverrideInput");
-    EXPECT_EQ(host.hookCount(), 3);
-    EXPECT_EQ(host.drawableCount(), 1);
+    EXPECT_EQ(host.hooks().count(), 3);
+    EXPECT_EQ(host.drawables().count(), 1);
 }
 
 TEST_F(RunLifecycle, EndWhenIdleStillRemovesEverythingInOrder) {
@@ -122,8 +122,8 @@ TEST_F(RunLifecycle, EndDuringARunStopsItAndKeepsTheFigures) {
     EXPECT_EQ(run().attempts, 12);
     EXPECT_EQ(run().saves, 5);
     EXPECT_EQ(run().score, 200);
-    EXPECT_EQ(host.hookCount(), 0);
-    EXPECT_EQ(host.drawableCount(), 0);
+    EXPECT_EQ(host.hooks().count(), 0);
+    EXPECT_EQ(host.drawables().count(), 0);
 }
 
 // A second start replaces the handlers instead of stacking them: with two
@@ -141,9 +141,9 @@ TEST_F(RunLifecycle, StartDuringARunReinstallsWithoutDoublingHandlers) {
                             "GameWrapper::HookEvent", "GameWrapper::HookEvent", "GameWrapper::HookEvent",
                             "GameWrapper::RegisterDrawable"));
     for (const char* name : {kViewportTickFunction, kBallHitFunction, kInputOverrideFunction}) {
-        EXPECT_EQ(host.hookCount(name), 1) << name;
+        EXPECT_EQ(host.hooks().count(name), 1) << name;
     }
-    EXPECT_EQ(host.drawableCount(), 1);
+    EXPECT_EQ(host.drawables().count(), 1);
     EXPECT_EQ(run().phase, ShotPhase::Reset);
     // One handler: one tick resets the car once and moves to the wait.
     host.journal().clear();
@@ -161,12 +161,12 @@ TEST_F(RunLifecycle, StartAfterACompletedRunBeginsAfresh) {
     tick();
     ASSERT_FALSE(run().running);
     ASSERT_EQ(run().phase, ShotPhase::Idle);
-    EXPECT_EQ(host.hookCount(), 3);  // a completed run keeps its hooks and HUD
+    EXPECT_EQ(host.hooks().count(), 3);  // a completed run keeps its hooks and HUD
     engine->startDrill();
     EXPECT_TRUE(run().running);
     EXPECT_EQ(run().attempts, 0);
-    EXPECT_EQ(host.hookCount(), 3);
-    EXPECT_EQ(host.drawableCount(), 1);
+    EXPECT_EQ(host.hooks().count(), 3);
+    EXPECT_EQ(host.drawables().count(), 1);
 }
 
 }  // namespace

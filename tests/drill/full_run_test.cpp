@@ -28,7 +28,7 @@ using FullRun = testkit::PluginTest;
 
 TEST_F(FullRun, FiftyShotsAreCountedAndTheRunStops) {
     std::srand(5150);
-    host.execute("beginVandrel");
+    host.console().execute("beginVandrel");
 
     // Every third shot goes in; the keeper touches the others.
     auto saved = [](int shot) { return shot % 3 != 0; };
@@ -63,9 +63,9 @@ TEST_F(FullRun, FiftyShotsAreCountedAndTheRunStops) {
     EXPECT_THAT(texts, ElementsAre("Score: " + std::to_string(expectedScore),
                                    "Saves/Attempts: " + std::to_string(expectedSaves) + "/50", "Drill Completed"));
 
-    host.execute("exitVandrel");
-    EXPECT_EQ(host.hookCount(), 0);
-    EXPECT_EQ(host.drawableCount(), 0);
+    host.console().execute("exitVandrel");
+    EXPECT_EQ(host.hooks().count(), 0);
+    EXPECT_EQ(host.drawables().count(), 0);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST_F(Hud, DrawsScoreAndSavesInYellowAtTheirLines) {
         run.attempts = 7;
     });
     host.journal().clear();
-    host.draw();
+    host.drawables().draw();
     EXPECT_THAT(drawnTexts(), ElementsAre("Score: 153", "Saves/Attempts: 3/7"));
     const LinearColor yellow{255.0f, 255.0f, 0.0f, 255.0f};
     for (const auto& text : host.canvas().texts) {
@@ -50,7 +50,7 @@ TEST_F(Hud, DrawsScoreAndSavesInYellowAtTheirLines) {
 TEST_F(Hud, RightAfterAStartShowsZeroes) {
     arrange([&](RunState& run) { run.attempts = 50; });
     engine->startDrill();
-    host.draw();
+    host.drawables().draw();
     EXPECT_THAT(drawnTexts(), ElementsAre("Score: 0", "Saves/Attempts: 0/0"));
 }
 
@@ -62,7 +62,7 @@ TEST_F(Hud, CompletionLineAppearsFromTheFiftiethAttempt) {
     engine->startDrill();
     for (const Case c : {Case{49, false}, Case{50, true}, Case{51, true}}) {
         arrange([&](RunState& run) { run.attempts = c.attempts; });
-        host.draw();
+        host.drawables().draw();
         ASSERT_EQ(host.canvas().texts.size(), c.completed ? 3u : 2u) << c.attempts;
         if (c.completed) {
             EXPECT_EQ(host.canvas().texts[2].text, "Drill Completed");
@@ -78,7 +78,7 @@ TEST_F(Hud, NegativeNumbersKeepTheirSign) {
         run.saves = -1;
         run.attempts = 2;
     });
-    host.draw();
+    host.drawables().draw();
     EXPECT_THAT(drawnTexts(), ElementsAre("Score: -5", "Saves/Attempts: -1/2"));
 }
 
@@ -92,7 +92,7 @@ TEST_F(Hud, GoesAwayOnlyWhenTheDrillIsExited) {
     ASSERT_FALSE(run().running);
     host.frame();
     EXPECT_EQ(host.canvas().texts.size(), 3u);
-    host.execute("exitVandrel");  // no notifier in-process: nothing happens
+    host.console().execute("exitVandrel");  // no notifier in-process: nothing happens
     engine->endDrill();
     host.frame();
     EXPECT_TRUE(host.canvas().texts.empty());

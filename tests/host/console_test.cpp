@@ -59,10 +59,10 @@ TEST(NumericGetters, TruncateAndSaturate) {
 class Console : public ::testing::Test {
 protected:
     void SetUp() override {
-        host.registerCvar("level", "400.0", "a number");
-        host.registerCvar("name", "keeper", "a text");
+        host.console().registerCvar("level", "400.0", "a number");
+        host.console().registerCvar("name", "keeper", "a text");
         for (const char* cvar : {"level", "name"}) {
-            host.findCvar(cvar)->callbacks.push_back(
+            host.console().findCvar(cvar)->callbacks.push_back(
                 [this, cvar](std::string old, CVarWrapper) { changes.push_back(std::string(cvar) + ":" + old); });
         }
     }
@@ -71,13 +71,13 @@ protected:
 };
 
 TEST_F(Console, CallbacksRunOnlyOnARealChange) {
-    host.execute("level 400");  // the same number written differently
-    host.execute("level 400.00");
+    host.console().execute("level 400");  // the same number written differently
+    host.console().execute("level 400.00");
     EXPECT_TRUE(changes.empty());
-    EXPECT_EQ(host.findCvar("level")->value, "400.0");
-    host.execute("level 800");
-    host.execute("level 800");
-    host.execute("name keeper; name goalie; name goalie");
+    EXPECT_EQ(host.console().findCvar("level")->value, "400.0");
+    host.console().execute("level 800");
+    host.console().execute("level 800");
+    host.console().execute("name keeper; name goalie; name goalie");
     EXPECT_THAT(changes, ElementsAre("level:400.0", "name:keeper"));
 }
 
@@ -86,67 +86,70 @@ TEST_F(Console, NumericVariablesRefuseOtherTextWithAMessage) {
     const std::string longWord(10000, 'x');
     const char* refused[] = {"abc", "nan", "inf", "-inf", "0x10", "1,5", "1e40", "\"\"", "\" 12 \""};
     for (const char* value : refused) {
-        host.clearConsoleLog();
-        host.execute(std::string("level ") + value);
-        ASSERT_EQ(host.consoleLog().size(), 1u) << value;
-        EXPECT_THAT(host.consoleLog()[0], HasSubstr("level: ")) << value;
-        EXPECT_THAT(host.consoleLog()[0], HasSubstr("the value stays \"400.0\"")) << value;
+        host.consoleLog().clear();
+        host.console().execute(std::string("level ") + value);
+        ASSERT_EQ(host.consoleLog().lines().size(), 1u) << value;
+        EXPECT_THAT(host.consoleLog().lines()[0], HasSubstr("level: ")) << value;
+        EXPECT_THAT(host.consoleLog().lines()[0], HasSubstr("the value stays \"400.0\"")) << value;
     }
     for (const auto& value : {longText, longWord}) {
-        host.clearConsoleLog();
-        host.execute("level " + value);
-        ASSERT_EQ(host.consoleLog().size(), 1u);
-        EXPECT_LT(host.consoleLog()[0].size(), 200u) << "a long value is cut short in the message";
+        host.consoleLog().clear();
+        host.console().execute("level " + value);
+        ASSERT_EQ(host.consoleLog().lines().size(), 1u);
+        EXPECT_LT(host.consoleLog().lines()[0].size(), 200u) << "a long value is cut short in the message";
     }
-    EXPECT_EQ(host.findCvar("level")->value, "400.0");
+    EXPECT_EQ(host.console().findCvar("level")->value, "400.0");
     EXPECT_TRUE(changes.empty());
 }
 
 TEST_F(Console, ReportsUnknownCommandsAndShowsValues) {
-    host.execute("nosuch 1; level; level 1 2");
-    EXPECT_THAT(host.consoleLog(), ElementsAre("Unknown command: \"nosuch\"", "level = \"400.0\"",
-                                               "level: takes one value, got 2; quote a value that has blanks"));
+    host.console().execute("nosuch 1; level; level 1 2");
+    EXPECT_THAT(host.consoleLog().lines(), ElementsAre("Unknown command: \"nosuch\"", "level = \"400.0\"",
+                                                       "level: takes one value, got 2; quote a value that has blanks"));
 }
 
 TEST_F(Console, NotifiersGetTheirWordsAndRunInOrder) {
     std::vector<std::vector<std::string>> calls;
-    host.registerNotifier({"go", [&](std::vector<std::string> words) { calls.push_back(words); }, "go", 4});
-    host.execute("go; go fast \"and far\"");
+    host.console().registerNotifier({"go", [&](std::vector<std::string> words) { calls.push_back(words); }, "go", 4});
+    host.console().execute("go; go fast \"and far\"");
     EXPECT_THAT(calls, ElementsAre(std::vector<std::string>{"go"},
                                    std::vector<std::string>{"go", "fast", "and far"}));
 }
 
 TEST(HostExecute, ReportsEachRefusedCommandAndRunsTheRest) {
     host::Host host;
-    host.registerCvar("vandrel_difficulty", "400.0", "");
-    host.registerCvar("name", "keeper", "");
-    const auto refused = host.execute("vandrel_difficulty 800; nonsense 1; vandrel_difficulty fast; name a b; name \"a b\"");
+    host.console().registerCvar("vandrel_difficulty", "400.0", "");
+    host.console().registerCvar("name", "keeper", "");
+    const auto refused =
+        host.console().execute("vandrel_difficulty 800; nonsense 1; vandrel_difficulty fast; name a b; name \"a b\"");
     ASSERT_EQ(refused.size(), 3u);
     EXPECT_EQ(refused[0], "Unknown command: \"nonsense\"");
     EXPECT_EQ(refused[1],
               "vandrel_difficulty: \"fast\" is not a number (write it like 400, -1 or 0.5, with no blanks or "
               "commas); the value stays \"800\"");
     EXPECT_EQ(refused[2], "name: takes one value, got 2; quote a value that has blanks");
-    EXPECT_EQ(host.findCvar("vandrel_difficulty")->value, "800");
-    EXPECT_EQ(host.findCvar("name")->value, "a b");
+    EXPECT_EQ(host.console().findCvar("vandrel_difficulty")->value, "800");
+    EXPECT_EQ(host.console().findCvar("name")->value, "a b");
     // Every refusal is also on the console.
     for (const auto& message : refused) {
-        EXPECT_NE(std::find(host.consoleLog().begin(), host.consoleLog().end(), message), host.consoleLog().end());
+        const auto& lines = host.consoleLog().lines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), message), lines.end());
     }
-    EXPECT_TRUE(host.execute("vandrel_difficulty; vandrel_difficulty 800").empty()) << "showing and unchanged values are no refusals";
+    EXPECT_TRUE(host.console().execute("vandrel_difficulty; vandrel_difficulty 800").empty())
+        << "showing and unchanged values are no refusals";
 }
 
 // The refusal comes back from the setter itself, whatever the console's log
 // holds by then (a host may keep no log at all).
 TEST(HostExecute, TakesTheRefusalFromTheSetterNotFromTheLog) {
     host::Host host;
-    host::Cvar& level = host.registerCvar("level", "400.0", "");
-    host.setConsoleEcho([&](const std::string&) { host.clearConsoleLog(); });
-    const auto outcome = host.setCvar(level, "1e999");
-    EXPECT_EQ(outcome.result, host::Host::SetResult::Rejected);
+    host::Cvar& level = host.console().registerCvar("level", "400.0", "");
+    host.consoleLog().setEcho([&](const std::string&) { host.consoleLog().clear(); });
+    const auto outcome = host.console().setCvar(level, "1e999");
+    EXPECT_EQ(outcome.result, host::Console::SetResult::Rejected);
     EXPECT_EQ(outcome.refusal, "level: \"1e999\" is out of range (-3.4e38 to 3.4e38); the value stays \"400.0\"");
-    EXPECT_EQ(host.setCvar(level, "5").refusal, "");
-    const auto refused = host.execute("level \"\x1b[2J\"");
+    EXPECT_EQ(host.console().setCvar(level, "5").refusal, "");
+    const auto refused = host.console().execute("level \"\x1b[2J\"");
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_EQ(refused[0], "level: \"\\x1B[2J\" is not a number (write it like 400, -1 or 0.5, with no blanks or commas); "
                           "the value stays \"5\"");

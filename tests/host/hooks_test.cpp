@@ -13,30 +13,30 @@ using ::testing::ElementsAre;
 TEST(Hooks, EveryHandlerRunsInRegistrationOrderUntilUnhooked) {
     host::Host host;
     std::vector<std::string> calls;
-    host.hookEvent("F", [&](std::string name) { calls.push_back("first " + name); });
-    host.hookEvent("G", [&](std::string) { calls.push_back("other"); });
-    host.hookEvent("F", [&](std::string) { calls.push_back("second"); });
-    host.fireHook("F");
+    host.hooks().hook("F", [&](std::string name) { calls.push_back("first " + name); });
+    host.hooks().hook("G", [&](std::string) { calls.push_back("other"); });
+    host.hooks().hook("F", [&](std::string) { calls.push_back("second"); });
+    host.hooks().fire("F");
     EXPECT_THAT(calls, ElementsAre("first F", "second"));
-    host.unhookEvent("F");
+    host.hooks().unhook("F");
     calls.clear();
-    host.fireHook("F");
-    host.fireHook("G");
+    host.hooks().fire("F");
+    host.hooks().fire("G");
     EXPECT_THAT(calls, ElementsAre("other"));
-    EXPECT_EQ(host.hookCount(), 1);
+    EXPECT_EQ(host.hooks().count(), 1);
 }
 
 TEST(Hooks, AHandlerMayUnhookAndHookWhileFiring) {
     host::Host host;
     int later = 0;
-    host.hookEvent("F", [&](std::string) {
-        host.unhookEvent("F");
-        host.hookEvent("F", [&](std::string) { ++later; });
+    host.hooks().hook("F", [&](std::string) {
+        host.hooks().unhook("F");
+        host.hooks().hook("F", [&](std::string) { ++later; });
     });
-    host.hookEvent("F", [&](std::string) { ++later; });
-    host.fireHook("F");
+    host.hooks().hook("F", [&](std::string) { ++later; });
+    host.hooks().fire("F");
     EXPECT_EQ(later, 0) << "unhooked handlers do not run, new ones wait for the next fire";
-    host.fireHook("F");
+    host.hooks().fire("F");
     EXPECT_EQ(later, 1);
 }
 
@@ -46,32 +46,32 @@ TEST(Hooks, AHandlerMayUnhookAndHookWhileFiring) {
 TEST(Hooks, AHandlerMayHookOtherFunctionsWhileFiring) {
     host::Host host;
     std::vector<std::string> calls;
-    host.hookEvent("F", [&](std::string) {
+    host.hooks().hook("F", [&](std::string) {
         for (const char* other : {"G1", "G2", "G3", "G4", "G5", "G6", "G7", "G8", "G9"}) {
-            host.hookEvent(other, [&calls, other](std::string) { calls.push_back(other); });
+            host.hooks().hook(other, [&calls, other](std::string) { calls.push_back(other); });
         }
         calls.push_back("first");
     });
-    host.hookEvent("F", [&](std::string name) { calls.push_back("second " + name); });
-    host.fireHook("F");
+    host.hooks().hook("F", [&](std::string name) { calls.push_back("second " + name); });
+    host.hooks().fire("F");
     EXPECT_THAT(calls, ElementsAre("first", "second F"));
     calls.clear();
-    host.fireHook("G9");
+    host.hooks().fire("G9");
     EXPECT_THAT(calls, ElementsAre("G9"));
-    EXPECT_EQ(host.hookCount(), 11);
+    EXPECT_EQ(host.hooks().count(), 11);
 }
 
 TEST(Frame, RunsInputPhysicsTickDrawablesThenTheQueue) {
     host::Host host;
     host.journal().setKeep(true);
     std::vector<std::string> order;
-    host.hookEvent(kViewportTickFunction, [&](std::string) { order.push_back("tick"); });
-    host.hookEvent(kInputOverrideFunction, [&](std::string) { order.push_back("input"); });
-    host.registerDrawable([&](CanvasWrapper) { order.push_back("draw"); });
-    host.enqueue([&](GameWrapper* game) {
+    host.hooks().hook(kViewportTickFunction, [&](std::string) { order.push_back("tick"); });
+    host.hooks().hook(kInputOverrideFunction, [&](std::string) { order.push_back("input"); });
+    host.drawables().add([&](CanvasWrapper) { order.push_back("draw"); });
+    host.executeQueue().enqueue([&](GameWrapper* game) {
         order.push_back("execute");
         EXPECT_EQ(game, host.game().get());
-        host.enqueue([&](GameWrapper*) { order.push_back("next frame"); });
+        host.executeQueue().enqueue([&](GameWrapper*) { order.push_back("next frame"); });
     });
     host.frame([&] { order.push_back("physics"); });
     EXPECT_THAT(order, ElementsAre("input", "physics", "tick", "draw", "execute"));
@@ -85,29 +85,29 @@ TEST(Frame, RunsInputPhysicsTickDrawablesThenTheQueue) {
 
 TEST(Frame, AThrowingCallbackIsStoppedAtTheBoundary) {
     host::Host host;
-    host.hookEvent(kViewportTickFunction, [](std::string) { throw std::runtime_error("boom"); });
+    host.hooks().hook(kViewportTickFunction, [](std::string) { throw std::runtime_error("boom"); });
     int after = 0;
-    host.registerDrawable([&](CanvasWrapper) { ++after; });
+    host.drawables().add([&](CanvasWrapper) { ++after; });
     host.frame();
     EXPECT_EQ(host.exceptionsCaught(), 1);
     EXPECT_EQ(after, 1);
-    EXPECT_THAT(host.consoleLog(), ElementsAre("host: a plugin callback (hook) threw: boom"));
+    EXPECT_THAT(host.consoleLog().lines(), ElementsAre("host: a plugin callback (hook) threw: boom"));
 }
 
 TEST(Drawables, GetAFreshCanvasEachFrame) {
     host::Host host;
     int frame = 0;
-    host.registerDrawable([&](CanvasWrapper canvas) {
+    host.drawables().add([&](CanvasWrapper canvas) {
         canvas.SetPosition({1.0f, 2.0f});
         if (frame++ == 0) canvas.DrawString("once", 1, 1, false, false);
     });
-    host.draw();
+    host.drawables().draw();
     ASSERT_EQ(host.canvas().texts.size(), 1u);
     EXPECT_EQ(host.canvas().texts[0].position, (Vector2F{1.0f, 2.0f}));
-    host.draw();
+    host.drawables().draw();
     EXPECT_TRUE(host.canvas().texts.empty());
-    host.unregisterDrawables();
-    EXPECT_EQ(host.drawableCount(), 0);
+    host.drawables().clear();
+    EXPECT_EQ(host.drawables().count(), 0);
 }
 
 TEST(Handles, EmptyHandlesAnswerWithNothing) {

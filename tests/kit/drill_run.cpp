@@ -24,11 +24,11 @@ HudCounts readHud(const host::Canvas& canvas) {
 }
 
 void startRunAndFireFirstShot(host::Host& host) {
-    host.execute("beginVandrel");
+    host.console().execute("beginVandrel");
     host.frame();
-    host.advance(751.0);
+    host.clock().advance(751.0);
     host.frame();
-    host.advance(2001.0);
+    host.clock().advance(2001.0);
     host.frame();
 }
 
@@ -55,13 +55,13 @@ void ScriptedKeeper::step() {
     if (!touched_ && ball.location.Y < kTouchLineY && saves_(shotsFired_)) {
         touched_ = true;
         ball.velocity = {0.0f, 1500.0f, 300.0f};  // cleared back up the field
-        host_.fireHook(kBallHitFunction);
+        host_.hooks().fire(kBallHitFunction);
     }
 }
 
 void ScriptedKeeper::playFrame() {
     host_.frame([this] { step(); });
-    host_.advance(frameMs_);
+    host_.clock().advance(frameMs_);
     ++framesPlayed_;
 }
 

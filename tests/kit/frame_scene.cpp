@@ -32,7 +32,7 @@ const char* phaseName(Phase phase) {
 
 FrameScene::FrameScene(const std::string& pluginPath, Phase phase) {
     plugin_ = std::make_unique<host::LoadedPlugin>(host_, pluginPath);
-    host_.execute("beginVandrel");
+    host_.console().execute("beginVandrel");
     if (phase == Phase::Idle) {
         runToCompletion();
         return;
@@ -41,17 +41,17 @@ FrameScene::FrameScene(const std::string& pluginPath, Phase phase) {
     if (!inputLocked() || host_.world().ballPresent) throw std::runtime_error("the run did not reset the car");
     if (phase == Phase::CarReadyWait) return;
 
-    host_.advance(kPastCarReadyMs);
+    host_.clock().advance(kPastCarReadyMs);
     tick();  // ball staged, shot planned
     if (!host_.world().ballPresent) throw std::runtime_error("the ball was not staged");
     if (phase == Phase::Aim) return;
 
-    host_.advance(kPastFireMs);
+    host_.clock().advance(kPastFireMs);
     tick();  // fired
     if (!ballMoving(host_.world())) throw std::runtime_error("the shot was not fired");
     if (phase == Phase::Flight) return;
 
-    host_.fireHook(kBallHitFunction);
+    host_.hooks().fire(kBallHitFunction);
     tick();  // the touch seen: the hold begins
 }
 
@@ -66,19 +66,19 @@ void FrameScene::runToCompletion() {
 }
 
 const std::function<void(std::string)>& FrameScene::tickHandler() const {
-    auto* handler = host_.hookHandler(kViewportTickFunction);
+    auto* handler = host_.hooks().handler(kViewportTickFunction);
     if (!handler) throw std::runtime_error("no tick hook");
     return *handler;
 }
 
 const std::function<void(std::string)>& FrameScene::inputHandler() const {
-    auto* handler = host_.hookHandler(kInputOverrideFunction);
+    auto* handler = host_.hooks().handler(kInputOverrideFunction);
     if (!handler) throw std::runtime_error("no input hook");
     return *handler;
 }
 
 const std::function<void(CanvasWrapper)>& FrameScene::hudDrawable() const {
-    auto* drawable = host_.drawable(0);
+    auto* drawable = host_.drawables().at(0);
     if (!drawable) throw std::runtime_error("no drawable");
     return *drawable;
 }

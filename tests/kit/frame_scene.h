@@ -34,15 +34,15 @@ public:
     host::Host& host() { return host_; }
 
     // What the host does for each entry point.
-    void tick() { host_.fireHook(kViewportTickFunction); }
-    void overrideInput() { host_.fireHook(kInputOverrideFunction); }
-    void draw() { host_.draw(); }
+    void tick() { host_.hooks().fire(kViewportTickFunction); }
+    void overrideInput() { host_.hooks().fire(kInputOverrideFunction); }
+    void draw() { host_.drawables().draw(); }
 
     // The registered handlers themselves, for calls without the host's side.
     const std::function<void(std::string)>& tickHandler() const;
     const std::function<void(std::string)>& inputHandler() const;
     const std::function<void(CanvasWrapper)>& hudDrawable() const;
-    CanvasWrapper canvas() { return CanvasWrapper(host_.addressOf(&host_.canvas())); }
+    CanvasWrapper canvas() { return CanvasWrapper(host::addressOf(&host_.canvas())); }
 
     // Whether the engine is in the expected phase, judged from the world.
     bool inputLocked();

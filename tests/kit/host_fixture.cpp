@@ -45,7 +45,7 @@ std::string argText(const host::JournalEntry& entry, std::size_t index) {
 void EngineTest::SetUp() {
     host.journal().setKeep(true);
     sharedCvarManager = host.cvarManager();
-    drill::useClock(&host::Host::clockOf, &host);
+    drill::useClock(&host::Clock::read, &host.clock());
     engine = std::make_unique<VandrelEngine>(host.cvarManager(), host.game());
 }
 

@@ -42,8 +42,8 @@ protected:
 
     // One frame of the host; the clock does not move.
     void frame() { host.frame(); }
-    void tick() { host.fireHook(kViewportTickFunction); }
-    void advance(double ms) { host.advance(ms); }
+    void tick() { host.hooks().fire(kViewportTickFunction); }
+    void advance(double ms) { host.clock().advance(ms); }
     // Seeds rand() the way a test pins the drill's draws.
     void seed(unsigned value) { std::srand(value); }
 
@@ -56,7 +56,7 @@ protected:
     }
 
     const std::vector<host::JournalEntry>& journal() const { return host.journal().entries(); }
-    std::vector<std::string> logLines() const { return host.consoleLog(); }
+    std::vector<std::string> logLines() const { return host.consoleLog().lines(); }
 
     host::Host host;
     std::unique_ptr<VandrelEngine> engine;

@@ -67,10 +67,10 @@ class FrameAllocations : public ::testing::TestWithParam<Phase> {};
 
 TEST_P(FrameAllocations, OnTickAndLockInputAllocateNothing) {
     FrameScene scene(VANDREL_PLUGIN_PATH, GetParam());
-    const auto consoleLines = scene.host().consoleLog().size();
+    const auto consoleLines = scene.host().consoleLog().lines().size();
     EXPECT_EQ(handlerAllocations(scene.tickHandler(), kViewportTickFunction), 0);
     EXPECT_EQ(handlerAllocations(scene.inputHandler(), kInputOverrideFunction), 0);
-    EXPECT_EQ(scene.host().consoleLog().size(), consoleLines) << "these frames must log nothing";
+    EXPECT_EQ(scene.host().consoleLog().lines().size(), consoleLines) << "these frames must log nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPhase, FrameAllocations,

@@ -32,7 +32,7 @@ TEST_F(Registration, VariablesThenNotifiersInOrder) {
     EXPECT_EQ(std::get<std::string>(notifiers[1].args[1]), "Exit Vandrel");
     EXPECT_EQ(std::get<std::int64_t>(notifiers[0].args[2]), 4);
     EXPECT_EQ(std::get<std::int64_t>(notifiers[1].args[2]), 4);
-    EXPECT_TRUE(host.consoleLog().empty()) << "registration logs nothing";
+    EXPECT_TRUE(host.consoleLog().lines().empty()) << "registration logs nothing";
 }
 
 using Settings = testkit::EngineTest;
@@ -51,10 +51,10 @@ TEST_F(Settings, DifficultyStoresAndLogsTheFactor) {
         {"400", 0.6f, "Difficulty: 0.600000"},
     };
     for (const auto& c : cases) {
-        host.clearConsoleLog();
-        host.execute(std::string("vandrel_difficulty ") + c.value);
+        host.consoleLog().clear();
+        host.console().execute(std::string("vandrel_difficulty ") + c.value);
         EXPECT_FLOAT_EQ(run().difficultyFactor, c.factor) << c.value;
-        EXPECT_THAT(host.consoleLog(), ElementsAre(c.line)) << c.value;
+        EXPECT_THAT(host.consoleLog().lines(), ElementsAre(c.line)) << c.value;
     }
     EXPECT_EQ(run().difficultyFactor, 0.6f);
 }
@@ -74,16 +74,16 @@ TEST_F(Settings, SwitchesCarryTheirValueSilently) {
         {"preShotMovement 1", &RunState::preShotMovement, true},
     };
     for (const auto& c : cases) {
-        host.execute(c.command);
+        host.console().execute(c.command);
         EXPECT_EQ(run().*c.field, c.expected) << c.command;
     }
-    EXPECT_TRUE(host.consoleLog().empty());
+    EXPECT_TRUE(host.consoleLog().lines().empty());
 }
 
 TEST_F(Settings, ASwitchChangeDuringARunTestsNothing) {
     engine->startDrill();
     tick();
-    host.execute("disableControls 0");
+    host.console().execute("disableControls 0");
     EXPECT_FALSE(run().disableControls);
     EXPECT_EQ(run().phase, ShotPhase::CarReadyWait);
 }
@@ -92,29 +92,29 @@ using Notifiers = testkit::PluginTest;
 
 TEST_F(Notifiers, ExtraWordsAreIgnored) {
     host.journal().clear();
-    host.execute("beginVandrel");
+    host.console().execute("beginVandrel");
     const auto plain = opNames(host.journal().entries());
-    host.execute("exitVandrel");
+    host.console().execute("exitVandrel");
     host.journal().clear();
-    host.execute("beginVandrel now please \"with quotes\" {} %s");
+    host.console().execute("beginVandrel now please \"with quotes\" {} %s");
     EXPECT_EQ(opNames(host.journal().entries()), plain);
-    EXPECT_EQ(host.hookCount(), 3);
+    EXPECT_EQ(host.hooks().count(), 3);
 }
 
 TEST_F(Notifiers, ExitWhileIdleStillRemovesTheHooks) {
     host.journal().clear();
-    host.execute("exitVandrel extra");
+    host.console().execute("exitVandrel extra");
     EXPECT_THAT(opNames(host.journal().entries()),
                 ElementsAre("GameWrapper::UnhookEvent", "GameWrapper::UnhookEvent", "GameWrapper::UnhookEvent",
                             "GameWrapper::UnregisterDrawables"));
 }
 
 TEST_F(Notifiers, UnloadEndsARunAndLeavesTheVariables) {
-    host.execute("beginVandrel");
-    ASSERT_EQ(host.hookCount(), 3);
+    host.console().execute("beginVandrel");
+    ASSERT_EQ(host.hooks().count(), 3);
     plugin->unload();
     EXPECT_EQ(plugin->leftoverAtUnload(), 0);
-    EXPECT_EQ(host.cvarNames().size(), 4u);
+    EXPECT_EQ(host.console().cvarNames().size(), 4u);
 }
 
 }  // namespace

@@ -72,17 +72,17 @@ TEST(LoadUnload, HundredCyclesLeaveNothingBehind) {
     for (int cycle = 0; cycle < 100; ++cycle) {
         host::LoadedPlugin plugin(host, VANDREL_PLUGIN_PATH);
         if (cycle % 3 == 0) {
-            host.execute("beginVandrel");
+            host.console().execute("beginVandrel");
             for (int frame = 0; frame < cycle % 7 * 40; ++frame) {
                 host.frame();
-                host.advance(8);
+                host.clock().advance(8);
             }
         }
-        if (cycle % 5 == 0) host.execute("beginVandrel");
+        if (cycle % 5 == 0) host.console().execute("beginVandrel");
         plugin.unload();
         EXPECT_EQ(plugin.leftoverAtUnload(), 0) << "cycle " << cycle;
-        EXPECT_EQ(host.hookCount(), 0);
-        EXPECT_EQ(host.drawableCount(), 0);
+        EXPECT_EQ(host.hooks().count(), 0);
+        EXPECT_EQ(host.drawables().count(), 0);
     }
     EXPECT_EQ(host.exceptionsCaught(), 0);
 }
@@ -97,7 +97,7 @@ protected:
 TEST_F(LogLine, WritesTheMessageVerbatimBracesIncluded) {
     const std::string messages[] = {"SPEED == 1454", "{}", "a {0} b {:>10} c {{ }}", "{", "100%s %n %d"};
     for (const auto& message : messages) logLine(message);
-    EXPECT_THAT(host.consoleLog(), ::testing::ElementsAreArray(messages));
+    EXPECT_THAT(host.consoleLog().lines(), ::testing::ElementsAreArray(messages));
 }
 
 }  // namespace

@@ -43,8 +43,8 @@ TEST_F(ExportedRecord, HoldsApiBuildNamesVersionAndEntryPointsAtTheirOffsets) {
 TEST_F(ExportedRecord, LoadFillsBothHandlesAndCallsOnLoad) {
     EXPECT_EQ(plugin->plugin()->cvarManagerWrapper, host.cvarManager());
     EXPECT_EQ(plugin->plugin()->gameWrapper, host.game());
-    EXPECT_EQ(host.cvarNames().size(), 4u);
-    EXPECT_EQ(host.notifiers().size(), 2u);
+    EXPECT_EQ(host.console().cvarNames().size(), 4u);
+    EXPECT_EQ(host.console().notifiers().size(), 2u);
     EXPECT_TRUE(host.journal().entries().front().fire);
     EXPECT_EQ(host.journal().entries().front().name, "load");
 }
@@ -64,14 +64,15 @@ TEST_P(LoaderRefuses, WithAClearMessage) {
     } catch (const host::LoadError& e) {
         EXPECT_THAT(e.what(), HasSubstr(GetParam().message));
     }
-    EXPECT_EQ(host.hookCount(), 0);
-    EXPECT_TRUE(host.notifiers().empty());
+    EXPECT_EQ(host.hooks().count(), 0);
+    EXPECT_TRUE(host.console().notifiers().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     BadLibraries, LoaderRefuses,
     ::testing::Values(Refusal{FAKE_WRONG_API_BUILD, "was built for host API build 94; this host is build 95"},
                       Refusal{FAKE_MISSING_DELETE_ME, "does not export 'deleteMe'"},
+                      Refusal{FAKE_NO_PLUGIN_OBJECT, "returned no plugin object from getPlugin"},
                       Refusal{"/nonexistent/Vandrel.so", "cannot open plugin library '/nonexistent/Vandrel.so'"}));
 
 }  // namespace

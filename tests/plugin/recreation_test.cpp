@@ -29,7 +29,7 @@ protected:
         ASSERT_NE(library, nullptr) << dlerror();
         auto clock = reinterpret_cast<host::ClockSeamFunction>(dlsym(library, host::kClockSeamSymbol));
         ASSERT_NE(clock, nullptr);
-        clock(&host::Host::clockOf, &host);
+        clock(&host::Clock::read, &host.clock());
         getPlugin = reinterpret_cast<GetPluginFunction>(dlsym(library, kGetPluginSymbol));
         deleteMe = reinterpret_cast<DeleteMeFunction>(dlsym(library, kDeleteMeSymbol));
         object = std::make_unique<host::PluginObject>(host, getPlugin, deleteMe);
@@ -46,7 +46,7 @@ protected:
         object->create();
     }
     int linesStartingWith(const std::string& prefix) const {
-        const auto& log = host.consoleLog();
+        const auto& log = host.consoleLog().lines();
         return static_cast<int>(
             std::count_if(log.begin(), log.end(), [&](const std::string& line) { return line.starts_with(prefix); }));
     }
@@ -76,18 +76,18 @@ TEST_F(RecreatedPlugin, EveryVariableChangeReachesOnlyTheLiveEngine) {
     for (int generation = 1; generation <= 3; ++generation) {
         recreate();
         for (const auto& change : changes) {
-            host.clearConsoleLog();
+            host.consoleLog().clear();
             const std::string variable = change.variable;
             // To the new value and back to the default: two real changes.
-            host.execute(variable + " " + change.value);
-            host.execute(variable + " " + host.findCvar(variable)->defaultValue);
+            host.console().execute(variable + " " + change.value);
+            host.console().execute(variable + " " + host.console().findCvar(variable)->defaultValue);
             EXPECT_EQ(linesStartingWith("Difficulty: "), 2 * change.difficultyLines)
                 << variable << ", generation " << generation;
         }
     }
-    host.clearConsoleLog();
-    host.execute("vandrel_difficulty 250");
-    EXPECT_EQ(host.consoleLog(), std::vector<std::string>{"Difficulty: 0.750000"});
+    host.consoleLog().clear();
+    host.console().execute("vandrel_difficulty 250");
+    EXPECT_EQ(host.consoleLog().lines(), std::vector<std::string>{"Difficulty: 0.750000"});
     EXPECT_EQ(host.exceptionsCaught(), 0);
 }
 
@@ -95,29 +95,29 @@ TEST_F(RecreatedPlugin, TheNewObjectRunsTheDrillOnce) {
     object->create();
     startAndFire();
     recreate();
-    EXPECT_EQ(host.hookCount(), 0) << "onUnload ended the first object's run";
-    host.clearConsoleLog();
+    EXPECT_EQ(host.hooks().count(), 0) << "onUnload ended the first object's run";
+    host.consoleLog().clear();
     startAndFire();
     EXPECT_EQ(linesStartingWith(kStartLine), 1);
     EXPECT_EQ(linesStartingWith("SPEED == "), 1) << "one engine plans the shot";
-    EXPECT_EQ(host.hookCount(kViewportTickFunction), 1);
-    EXPECT_EQ(host.drawableCount(), 1);
+    EXPECT_EQ(host.hooks().count(kViewportTickFunction), 1);
+    EXPECT_EQ(host.drawables().count(), 1);
 }
 
 TEST_F(RecreatedPlugin, CommandsBetweenReleaseAndRecreationReachNothing) {
     object->create();
     object->release();
-    host.clearConsoleLog();
+    host.consoleLog().clear();
     // The first object's notifiers and callbacks are still in the host.
-    host.execute("beginVandrel; vandrel_difficulty 100; disableControls 0; exitVandrel");
+    host.console().execute("beginVandrel; vandrel_difficulty 100; disableControls 0; exitVandrel");
     host.frame();
     EXPECT_EQ(linesStartingWith(kStartLine), 0);
     EXPECT_EQ(linesStartingWith("Difficulty: "), 0);
-    EXPECT_EQ(host.hookCount(), 0);
+    EXPECT_EQ(host.hooks().count(), 0);
     EXPECT_EQ(host.exceptionsCaught(), 0);
 
     object->create();
-    host.execute("vandrel_difficulty 999");
+    host.console().execute("vandrel_difficulty 999");
     EXPECT_EQ(linesStartingWith("Difficulty: "), 1);
 }
 
@@ -129,14 +129,14 @@ TEST_F(RecreatedPlugin, AnObjectDroppedMidRunLeavesNoHookBehind) {
     share->gameWrapper = host.game();
     share->onLoad();
     startAndFire();
-    ASSERT_EQ(host.hookCount(), 3);
-    ASSERT_EQ(host.drawableCount(), 1);
+    ASSERT_EQ(host.hooks().count(), 3);
+    ASSERT_EQ(host.drawables().count(), 1);
     share.reset();
     deleteMe();
-    EXPECT_EQ(host.hookCount(), 0);
-    EXPECT_EQ(host.drawableCount(), 0);
-    host.advance(16.0);
-    host.frame([&] { host.fireHook(kBallHitFunction); });
+    EXPECT_EQ(host.hooks().count(), 0);
+    EXPECT_EQ(host.drawables().count(), 0);
+    host.clock().advance(16.0);
+    host.frame([&] { host.hooks().fire(kBallHitFunction); });
     EXPECT_TRUE(host.canvas().texts.empty());
 }
 
@@ -183,16 +183,16 @@ protected:
 TEST_F(RecreatedPluginPage, AStartQueuedByAReleasedObjectDoesNothing) {
     object->create();
     clickStartButton();
-    ASSERT_EQ(host.queuedCount(), 1);
+    ASSERT_EQ(host.executeQueue().count(), 1);
     recreate();
-    host.clearConsoleLog();
-    host.runExecuteQueue();
+    host.consoleLog().clear();
+    host.executeQueue().run();
     EXPECT_EQ(linesStartingWith(kStartLine), 0);
-    EXPECT_EQ(host.hookCount(), 0);
+    EXPECT_EQ(host.hooks().count(), 0);
 
     clickStartButton();  // the new object's page
-    ASSERT_EQ(host.queuedCount(), 1);
-    host.runExecuteQueue();
+    ASSERT_EQ(host.executeQueue().count(), 1);
+    host.executeQueue().run();
     EXPECT_EQ(linesStartingWith(kStartLine), 1);
     EXPECT_EQ(host.exceptionsCaught(), 0);
 }

@@ -105,15 +105,15 @@ class HostileConsole : public EngineTest, public ::testing::WithParamInterface<s
 
 TEST_P(HostileConsole, GivesOneDefinedResultAndSaysWhatItRefused) {
     const auto& [variable, value] = GetParam();
-    host.execute(std::string(variable.name) + " " + variable.start);
+    host.console().execute(std::string(variable.name) + " " + variable.start);
     const double before = variable.field(run());
-    const std::string textBefore = host.findCvar(variable.name)->value;
-    host.clearConsoleLog();
+    const std::string textBefore = host.console().findCvar(variable.name)->value;
+    host.consoleLog().clear();
     host.journal().clear();
 
-    host.execute(std::string(variable.name) + " \"" + value.typed + "\"");
+    host.console().execute(std::string(variable.name) + " \"" + value.typed + "\"");
 
-    const std::string text = host.findCvar(variable.name)->value;
+    const std::string text = host.console().findCvar(variable.name)->value;
     int changes = 0;
     for (const auto& entry : host.journal().entries()) changes += entry.fire && entry.name == "cvar_changed";
     if (value.outcome == Outcome::Accepted) {
@@ -123,16 +123,16 @@ TEST_P(HostileConsole, GivesOneDefinedResultAndSaysWhatItRefused) {
         EXPECT_EQ(changes, same ? 0 : 1);
         EXPECT_EQ(variable.field(run()), variable.fieldFor(value.number));
         if (variable.logsDifficulty && !same) {
-            EXPECT_THAT(host.consoleLog(), ElementsAre(::testing::StartsWith("Difficulty: ")));
+            EXPECT_THAT(host.consoleLog().lines(), ElementsAre(::testing::StartsWith("Difficulty: ")));
         } else {
-            EXPECT_THAT(host.consoleLog(), IsEmpty());
+            EXPECT_THAT(host.consoleLog().lines(), IsEmpty());
         }
     } else {
         const std::string why = value.outcome == Outcome::NotANumber
                                     ? " is not a number (write it like 400, -1 or 0.5, with no blanks or commas); "
                                     : " is out of range (-3.4e38 to 3.4e38); ";
-        EXPECT_THAT(host.consoleLog(), ElementsAre(std::string(variable.name) + ": " + value.shown + why +
-                                                   "the value stays \"" + textBefore + "\""));
+        EXPECT_THAT(host.consoleLog().lines(), ElementsAre(std::string(variable.name) + ": " + value.shown + why +
+                                                           "the value stays \"" + textBefore + "\""));
         EXPECT_EQ(text, textBefore);
         EXPECT_EQ(variable.field(run()), before);
         EXPECT_EQ(changes, 0) << "a refused value reached the plugin";
@@ -150,17 +150,17 @@ INSTANTIATE_TEST_SUITE_P(EveryVariable, HostileConsole,
 using ConsoleWords = EngineTest;
 
 TEST_F(ConsoleWords, UnquotedBlanksSeparateWordsSoOneValueIsTaken) {
-    host.execute("vandrel_difficulty    12   ");
-    EXPECT_EQ(host.findCvar("vandrel_difficulty")->value, "12");
+    host.console().execute("vandrel_difficulty    12   ");
+    EXPECT_EQ(host.console().findCvar("vandrel_difficulty")->value, "12");
     EXPECT_EQ(run().difficultyFactor, drill::difficultyFactorFor(12.0f));
 }
 
 TEST_F(ConsoleWords, AnUnknownCommandIsNamedCutShort) {
-    host.clearConsoleLog();
-    host.execute("BEGINVANDREL; " + std::string(10000, 'x'));
-    EXPECT_THAT(host.consoleLog(), ElementsAre("Unknown command: \"BEGINVANDREL\"",
-                                               "Unknown command: \"" + std::string(40, 'x') +
-                                                   "...\" (10000 characters)"));
+    host.consoleLog().clear();
+    host.console().execute("BEGINVANDREL; " + std::string(10000, 'x'));
+    EXPECT_THAT(host.consoleLog().lines(), ElementsAre("Unknown command: \"BEGINVANDREL\"",
+                                                       "Unknown command: \"" + std::string(40, 'x') +
+                                                           "...\" (10000 characters)"));
     EXPECT_FALSE(run().running);
 }
 
@@ -181,17 +181,17 @@ class DifficultyBeyondTheDivisor : public PluginTest, public ::testing::WithPara
 // negative or wrapped-around speed.
 TEST_P(DifficultyBeyondTheDivisor, PlansAndFiresEveryShotAtTheCap) {
     const auto& d = GetParam();
-    host.clearConsoleLog();
-    host.execute(std::string("vandrel_difficulty ") + d.typed);
-    EXPECT_THAT(host.consoleLog(), ElementsAre(d.logged));
+    host.consoleLog().clear();
+    host.console().execute(std::string("vandrel_difficulty ") + d.typed);
+    EXPECT_THAT(host.consoleLog().lines(), ElementsAre(d.logged));
 
     std::srand(5);
-    host.execute("beginVandrel");
+    host.console().execute("beginVandrel");
     for (int shot = 0; shot < 6; ++shot) {
         host.frame();  // reset
-        host.advance(751.0);
+        host.clock().advance(751.0);
         host.frame();  // ball staged, shot planned
-        host.advance(2001.0);
+        host.clock().advance(2001.0);
         host.frame();  // fired
         host.world().ball.location = {0.0f, -5300.0f, 100.0f};
         host.frame();  // a goal
@@ -201,7 +201,7 @@ TEST_P(DifficultyBeyondTheDivisor, PlansAndFiresEveryShotAtTheCap) {
     ASSERT_EQ(fired.size(), 6u);
     for (const auto& shot : fired) EXPECT_EQ(std::get<float>(shot.args.at(2)), 1999.0f);
     int speedLines = 0;
-    for (const auto& line : host.consoleLog()) {
+    for (const auto& line : host.consoleLog().lines()) {
         if (line.starts_with("SPEED == ")) {
             EXPECT_EQ(line, "SPEED == 1999");
             ++speedLines;
@@ -233,12 +233,12 @@ class NotifierWords : public PluginTest, public ::testing::WithParamInterface<No
 
 TEST_P(NotifierWords, AreIgnoredAndReachNoFormatString) {
     const auto& n = GetParam();
-    host.clearConsoleLog();
-    host.execute(n.line);
+    host.consoleLog().clear();
+    host.console().execute(n.line);
 
     int starts = 0;
     std::vector<std::string> others;
-    for (const auto& line : host.consoleLog()) {
+    for (const auto& line : host.consoleLog().lines()) {
         if (line == "******Starting vandrel*******") {
             ++starts;
         } else {
@@ -248,18 +248,18 @@ TEST_P(NotifierWords, AreIgnoredAndReachNoFormatString) {
     EXPECT_EQ(starts, n.startLines);
     EXPECT_EQ(others, n.hostMessages);
     const int expectedHooks = n.runInProgress ? 1 : 0;
-    EXPECT_EQ(host.hookCount(kViewportTickFunction), expectedHooks);
-    EXPECT_EQ(host.hookCount(kBallHitFunction), expectedHooks);
-    EXPECT_EQ(host.hookCount(kInputOverrideFunction), expectedHooks);
-    EXPECT_EQ(host.drawableCount(), expectedHooks);
+    EXPECT_EQ(host.hooks().count(kViewportTickFunction), expectedHooks);
+    EXPECT_EQ(host.hooks().count(kBallHitFunction), expectedHooks);
+    EXPECT_EQ(host.hooks().count(kInputOverrideFunction), expectedHooks);
+    EXPECT_EQ(host.drawables().count(), expectedHooks);
     EXPECT_EQ(host.exceptionsCaught(), 0);
 
     // Whatever the words were, a run that started plays its first shot.
     host.frame();
-    host.advance(751.0);
+    host.clock().advance(751.0);
     host.frame();
     bool planned = false;
-    for (const auto& line : host.consoleLog()) planned = planned || line.starts_with("SPEED == ");
+    for (const auto& line : host.consoleLog().lines()) planned = planned || line.starts_with("SPEED == ");
     EXPECT_EQ(planned, n.runInProgress);
 }
 

@@ -56,18 +56,18 @@ TEST(LoadAndUnload, AThousandCyclesLeaveNoHandleNoImageAndNoLeak) {
                     // The ball flies: the shot was fired and not yet counted.
                     shotsInFlightAtUnload += host.world().ball.velocity.Y < 0.0f;
                     break;
-                case Cycle::InterruptedBeforeFirstTick: host.execute("beginVandrel"); break;
+                case Cycle::InterruptedBeforeFirstTick: host.console().execute("beginVandrel"); break;
                 case Cycle::EndedThenUnloaded:
                     testkit::startRunAndFireFirstShot(host);
-                    host.execute("exitVandrel; vandrel_difficulty " + std::to_string(i % 1000));
+                    host.console().execute("exitVandrel; vandrel_difficulty " + std::to_string(i % 1000));
                     break;
             }
             plugin.unload();
             ASSERT_EQ(plugin.leftoverAtUnload(), 0) << "cycle " << i;
         }
-        ASSERT_EQ(host.hookCount(), 0) << "cycle " << i;
-        ASSERT_EQ(host.drawableCount(), 0) << "cycle " << i;
-        ASSERT_EQ(host.queuedCount(), 0) << "cycle " << i;
+        ASSERT_EQ(host.hooks().count(), 0) << "cycle " << i;
+        ASSERT_EQ(host.drawables().count(), 0) << "cycle " << i;
+        ASSERT_EQ(host.executeQueue().count(), 0) << "cycle " << i;
         ASSERT_FALSE(pluginMapped()) << "the library is still mapped after unload " << i;
     }
     EXPECT_EQ(shotsInFlightAtUnload, kCycles / 4);

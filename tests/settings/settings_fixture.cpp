@@ -103,7 +103,7 @@ int SettingsPageTest::fires(const std::string& kind) const {
 }
 
 int SettingsPageTest::consoleLinesStartingWith(const std::string& prefix) const {
-    const auto& lines = host.consoleLog();
+    const auto& lines = host.consoleLog().lines();
     return static_cast<int>(
         std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
 }

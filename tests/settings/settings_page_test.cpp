@@ -161,7 +161,7 @@ TEST_P(SettingsSwitchTest, EachClickWritesTheNewStateOnceAndNothingElse) {
 
     click(box);
     EXPECT_THAT(valuesWritten(opsOn("CVarWrapper::setValue", c.cvar)), ElementsAre(c.afterOneClick));
-    EXPECT_EQ(host.findCvar(c.cvar)->value, std::to_string(c.afterOneClick));
+    EXPECT_EQ(host.console().findCvar(c.cvar)->value, std::to_string(c.afterOneClick));
     EXPECT_EQ(fires("cvar_changed"), 1);
 
     // The next click writes the state back, once.
@@ -185,7 +185,7 @@ TEST_F(SettingsPageTest, DrawingWithoutAClickWritesNoSwitchAndTheUntouchedSlider
     std::vector<ImVec2> stops;
     for (const auto& label : kFullPage) stops.push_back(centreOf(label));
     host.journal().clear();
-    host.clearConsoleLog();
+    host.consoleLog().clear();
 
     // The mouse roams over every widget, never pressing.
     for (const ImVec2& stop : stops) {
@@ -201,15 +201,15 @@ TEST_F(SettingsPageTest, DrawingWithoutAClickWritesNoSwitchAndTheUntouchedSlider
     EXPECT_EQ(written, std::vector<std::int64_t>(stops.size() * 2, 400));
     EXPECT_EQ(fires("cvar_changed"), 0);
     EXPECT_EQ(consoleLinesStartingWith("Difficulty: "), 0);
-    EXPECT_EQ(host.findCvar("vandrel_difficulty")->value, "400.0");
+    EXPECT_EQ(host.console().findCvar("vandrel_difficulty")->value, "400.0");
 }
 
 TEST_F(SettingsPageTest, TheSliderWritesBackWhatItReadInTheSameFrameEveryFrame) {
     // A value with a fraction: the slider shows its integer part and writes
     // that back, which is a real change once and then no more.
-    host.execute("vandrel_difficulty 250.7");
+    host.console().execute("vandrel_difficulty 250.7");
     host.journal().clear();
-    host.clearConsoleLog();
+    host.consoleLog().clear();
     for (int i = 0; i < 4; ++i) frame();
 
     std::vector<std::int64_t> read;
@@ -224,7 +224,7 @@ TEST_F(SettingsPageTest, TheSliderWritesBackWhatItReadInTheSameFrameEveryFrame) 
     }
     EXPECT_THAT(read, ElementsAre(250, 250, 250, 250));
     EXPECT_EQ(written, read);
-    EXPECT_THAT(host.consoleLog(), ElementsAre("Difficulty: 0.750000"));
+    EXPECT_THAT(host.consoleLog().lines(), ElementsAre("Difficulty: 0.750000"));
 }
 
 TEST_F(SettingsPageTest, DraggingTheSliderWritesTheNewValueAndLogsEachChangeOnce) {
@@ -235,15 +235,15 @@ TEST_F(SettingsPageTest, DraggingTheSliderWritesTheNewValueAndLogsEachChangeOnce
     const float y = label->position.y + 6.0f;
     const float left = screen->layout().windowPosition.x + 9.0f;
     const float right = label->position.x - 6.0f;
-    host.clearConsoleLog();
+    host.consoleLog().clear();
 
     frame({ImVec2(left, y), false});
     frame({ImVec2(left, y), true});
     frame({ImVec2(right, y), true});
     frame({ImVec2(right, y), true});
     frame({ImVec2(right, y), false});
-    EXPECT_THAT(host.consoleLog(), ElementsAre("Difficulty: 1.000000", "Difficulty: 0.001000"));
-    EXPECT_EQ(host.findCvar("vandrel_difficulty")->value, "999");
+    EXPECT_THAT(host.consoleLog().lines(), ElementsAre("Difficulty: 1.000000", "Difficulty: 0.001000"));
+    EXPECT_EQ(host.console().findCvar("vandrel_difficulty")->value, "999");
     EXPECT_TRUE(pageText("999").has_value());
 }
 
@@ -259,7 +259,7 @@ class SettingsMissingVariableTest : public SettingsPageTest, public ::testing::W
 
 TEST_P(SettingsMissingVariableTest, CutsThePageShortAtThatWidget) {
     const MissingCase& c = GetParam();
-    ASSERT_TRUE(host.removeCvar(c.cvar));
+    ASSERT_TRUE(host.console().removeCvar(c.cvar));
     host.journal().clear();
     frame();
     EXPECT_EQ(pageLabels(), c.shown);

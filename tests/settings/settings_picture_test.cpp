@@ -167,7 +167,7 @@ TEST(HudPicture, DrawsWhatItCanOfOddCanvasValuesAndSkipsTheRest) {
 }
 
 TEST_F(SettingsPageTest, TheHudPictureOfAStartedRunShowsTwoLines) {
-    host.execute("beginVandrel");
+    host.console().execute("beginVandrel");
     host.frame();
     const host::ui::Image image = host::ui::renderHud(host.canvas());
     auto yellow = [](const Pixel& p) { return p[0] > 240 && p[1] > 240 && p[2] < 40; };

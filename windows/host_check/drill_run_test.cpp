@@ -33,9 +33,9 @@ TEST(DrillUnderTheHost, RunsShotsToSavesAndGoalsThenStopsAndUnloads) {
     ASSERT_NE(plugin.settingsWindow(), nullptr) << "the plugin object is not a settings window across the boundary";
     EXPECT_EQ(plugin.settingsWindow()->GetSettingsTitle(), "Vandrel");
 
-    host.execute("beginVandrel");
-    EXPECT_EQ(host.hookCount(), 3);
-    EXPECT_EQ(host.drawableCount(), 1);
+    host.console().execute("beginVandrel");
+    EXPECT_EQ(host.hooks().count(), 3);
+    EXPECT_EQ(host.drawables().count(), 1);
 
     // Every other shot is touched before the line (a save); the others go in.
     testkit::ScriptedKeeper keeper(host, [](int shot) { return shot % 2 == 1; });
@@ -47,13 +47,13 @@ TEST(DrillUnderTheHost, RunsShotsToSavesAndGoalsThenStopsAndUnloads) {
     EXPECT_GE(hud.attempts - hud.saves, 1) << "no goal was counted";
     EXPECT_GT(hud.score, 0) << "saves score points";
     EXPECT_EQ(host.world().explosions, hud.attempts - hud.saves) << "every goal explodes the ball";
-    EXPECT_EQ(countLinesStartingWith(host.consoleLog(), "******Starting vandrel*******"), 1);
-    EXPECT_GE(countLinesStartingWith(host.consoleLog(), "SPEED == "), hud.attempts);
+    EXPECT_EQ(countLinesStartingWith(host.consoleLog().lines(), "******Starting vandrel*******"), 1);
+    EXPECT_GE(countLinesStartingWith(host.consoleLog().lines(), "SPEED == "), hud.attempts);
     EXPECT_EQ(host.exceptionsCaught(), 0);
 
-    host.execute("exitVandrel");
-    EXPECT_EQ(host.hookCount(), 0);
-    EXPECT_EQ(host.drawableCount(), 0);
+    host.console().execute("exitVandrel");
+    EXPECT_EQ(host.hooks().count(), 0);
+    EXPECT_EQ(host.drawables().count(), 0);
     for (int i = 0; i < 240; ++i) keeper.playFrame();
     EXPECT_TRUE(host.canvas().texts.empty()) << "the HUD is still drawn after exitVandrel";
 

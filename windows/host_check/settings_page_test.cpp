@@ -24,7 +24,7 @@ TEST(SettingsPageUnderTheHost, DrawsIntoTheHostsContextAndStartsADrill) {
         screen.frame();
         ASSERT_NE(screen.drawData(), nullptr);
         EXPECT_GT(screen.drawData()->TotalVtxCount, 0) << "the page drew nothing";
-        EXPECT_EQ(host.hookCount(), 0) << "drawing the page started something";
+        EXPECT_EQ(host.hooks().count(), 0) << "drawing the page started something";
 
         // The start button is the page's first widget, at the top left of
         // its window under the title bar. A click as Dear ImGui sees one:
@@ -34,8 +34,8 @@ TEST(SettingsPageUnderTheHost, DrawsIntoTheHostsContextAndStartsADrill) {
         screen.frame({onButton, true});
         screen.frame({onButton, false});
     }
-    EXPECT_EQ(host.hookCount(), 3) << "the start button did not start a drill";
-    const auto& log = host.consoleLog();
+    EXPECT_EQ(host.hooks().count(), 3) << "the start button did not start a drill";
+    const auto& log = host.consoleLog().lines();
     EXPECT_NE(std::find(log.begin(), log.end(), "******Starting vandrel*******"), log.end());
     EXPECT_EQ(host.exceptionsCaught(), 0);
     plugin.unload();

@@ -2,12 +2,16 @@
 
 // Opens a plugin library the way a host does: reads its exported record,
 // checks it, creates the plugin object, hands it the two host handles and
-// calls onLoad. Destruction (or unload()) reverses it.
+// calls onLoad (the PluginObject's create). Destruction (or unload())
+// reverses it, and drops whatever the plugin left registered before the
+// library is closed.
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "host/host.h"
+#include "host/plugin_object.h"
 #include "trovekmod/plugin.h"
 
 namespace host {
@@ -34,7 +38,7 @@ public:
     bool loaded() const { return library_ != nullptr; }
 
     const PluginDescriptor& descriptor() const { return *descriptor_; }
-    TrovekMod::Plugin::TrovekModPlugin* plugin() const { return share_.get(); }
+    TrovekMod::Plugin::TrovekModPlugin* plugin() const;
     TrovekMod::Plugin::PluginSettingsWindow* settingsWindow() const;
     void* symbol(const char* name) const;
     // How many hooks and drawables the plugin left registered at its unload.
@@ -44,8 +48,8 @@ private:
     Host& host_;
     void* library_ = nullptr;
     const PluginDescriptor* descriptor_ = nullptr;
-    DeleteMeFunction deleteMe_ = nullptr;
-    PluginHandle share_;
+    // Made once the library's functions have passed the checks.
+    std::optional<PluginObject> object_;
     int leftoverAtUnload_ = 0;
 };
 

@@ -71,4 +71,7 @@ struct Singleton {
     ObjectHeader header;
 };
 
+// What a wrapper handle carries for a host object: its address.
+inline std::uintptr_t addressOf(const void* object) { return reinterpret_cast<std::uintptr_t>(object); }
+
 }  // namespace host

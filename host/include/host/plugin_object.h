@@ -6,7 +6,8 @@
 // LoadedPlugin::unload, a release leaves everything the plugin registered
 // (variables' value-changed callbacks, notifiers, hooks, drawables, queued
 // Execute items) in the host's tables, where a real host may keep and run
-// them. The library itself is opened and closed by the caller.
+// them. The library itself is opened and closed by the caller (LoadedPlugin
+// is one such caller).
 
 #include "host/host.h"
 #include "trovekmod/plugin.h"
@@ -22,8 +23,12 @@ public:
     PluginObject& operator=(const PluginObject&) = delete;
 
     // getPlugin, the two handles filled in, onLoad. Does nothing when the
-    // object exists already.
+    // object exists already. Throws std::runtime_error when getPlugin gives
+    // no object.
     void create();
+    // create() that answers false instead of throwing: getPlugin gave no
+    // object, and nothing was called after it.
+    bool tryCreate();
     // onUnload, the host's share dropped, deleteMe. The host's tables are left
     // as they are.
     void release();

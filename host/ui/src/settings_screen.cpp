@@ -51,7 +51,7 @@ void SettingsScreen::frame(Pointer pointer) {
         ImGui::End();
         ImGui::Render();
     }
-    host_.runExecuteQueue();
+    host_.executeQueue().run();
 }
 
 ImDrawData* SettingsScreen::drawData() const {

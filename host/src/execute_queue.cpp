@@ -1,0 +1,13 @@
+#include "host/execute_queue.h"
+
+namespace host {
+
+void ExecuteQueue::run() {
+    auto queue = std::move(queue_);
+    queue_.clear();
+    for (auto& fn : queue) {
+        guard_.call("execute", {}, [&] { fn(&game_); });
+    }
+}
+
+}  // namespace host
