@@ -62,6 +62,7 @@ const std::array<std::string, 32> kHostileTexts = {
 constexpr std::uint8_t kSpecialChoices = 128;
 constexpr std::size_t kMaxRepeatedText = 4096;
 constexpr int kEventKinds = static_cast<int>(std::variant_size_v<Event>);
+constexpr int kVariables = static_cast<int>(std::size(drill::kConsoleVariables));
 
 template <typename T, std::size_t N>
 int indexOf(const std::array<T, N>& table, T value) {
@@ -192,7 +193,7 @@ Event EventReader::next() {
                 e.begin = (byte() & 1u) == 0;
                 e.words = text();
             } else if constexpr (std::is_same_v<T, CvarSet>) {
-                e.variable = byte() % 4;
+                e.variable = byte() % kVariables;
                 e.value = text();
             } else if constexpr (std::is_same_v<T, ConsoleLine>) {
                 e.text = text();
@@ -204,8 +205,8 @@ Event EventReader::next() {
                 e.click = (bits & 2u) != 0;
             } else if constexpr (std::is_same_v<T, Teardown>) {
                 e.how = byte() % Teardown::kHows;
-                e.atCall = byte() % 4;
-                e.variable = byte() % 4;
+                e.atCall = byte() % Teardown::kCalls;
+                e.variable = byte() % kVariables;
                 e.value = text();
             }
         },
@@ -368,6 +369,13 @@ std::string shown(const std::string& text) {
     return out.str();
 }
 
+std::string controlName(int control) {
+    if (control == SettingsFrame::Nowhere) return "nowhere";
+    if (control == SettingsFrame::Button) return "the start button";
+    const drill::ConsoleVariable& row = SettingsFrame::variableOf(control);
+    return std::string("the ") + row.name + (row.control == drill::PageControl::Slider ? " slider" : " switch");
+}
+
 std::string shown(Vector v) {
     std::ostringstream out;
     out << '(' << v.X << ", " << v.Y << ", " << v.Z << ')';
@@ -413,7 +421,7 @@ std::string describe(const Event& event) {
             } else if constexpr (std::is_same_v<T, Notifier>) {
                 out << (e.begin ? "beginVandrel" : "exitVandrel") << " words " << shown(e.words);
             } else if constexpr (std::is_same_v<T, CvarSet>) {
-                out << kCvarNames[e.variable] << " set to " << shown(e.value);
+                out << drill::kConsoleVariables[e.variable].name << " set to " << shown(e.value);
             } else if constexpr (std::is_same_v<T, ConsoleLine>) {
                 out << "console line " << shown(e.text);
             } else if constexpr (std::is_same_v<T, Unload>) {
@@ -425,14 +433,12 @@ std::string describe(const Event& event) {
             } else if constexpr (std::is_same_v<T, Recreate>) {
                 out << "re-create the plugin object in the loaded library";
             } else if constexpr (std::is_same_v<T, SettingsFrame>) {
-                constexpr const char* kControl[] = {"nowhere", "the start button", "the warp switch",
-                                                    "the controls switch", "the spawns switch", "the slider"};
                 out << "settings page: " << (e.click ? "click on " : e.down ? "press on " : "mouse over ")
-                    << kControl[e.control] << " at " << e.along;
+                    << controlName(e.control) << " at " << e.along;
             } else if constexpr (std::is_same_v<T, Teardown>) {
                 constexpr const char* kHow[] = {"exitVandrel", "a release", "an unload"};
-                out << kCvarNames[e.variable] << " set to " << shown(e.value) << " at call " << e.atCall
-                    << " of the plugin's teardown in " << kHow[e.how];
+                out << drill::kConsoleVariables[e.variable].name << " set to " << shown(e.value) << " at call "
+                    << e.atCall << " of the plugin's teardown in " << kHow[e.how];
             }
         },
         event);

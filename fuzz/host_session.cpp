@@ -246,7 +246,8 @@ void HostSession::teardown(const Teardown& event) {
         if (entry.fire) return;
         if (entry.name != "GameWrapper::UnhookEvent" && entry.name != "GameWrapper::UnregisterDrawables") return;
         if (calls++ != event.atCall) return;
-        if (host::Cvar* cvar = host_.findCvar(kCvarNames[event.variable])) host_.setCvar(*cvar, event.value);
+        host::Cvar* cvar = host_.findCvar(drill::kConsoleVariables[event.variable].name);
+        if (cvar != nullptr) host_.setCvar(*cvar, event.value);
     });
     switch (event.how) {
         case Teardown::Exit: host_.execute("exitVandrel"); break;
@@ -315,7 +316,7 @@ void HostSession::apply(const Event& event) {
                                  std::to_string(wanted) + " should");
                 }
             } else if constexpr (std::is_same_v<T, CvarSet>) {
-                host_.execute(std::string(kCvarNames[e.variable]) + " " + e.value);
+                host_.execute(std::string(drill::kConsoleVariables[e.variable].name) + " " + e.value);
             } else if constexpr (std::is_same_v<T, ConsoleLine>) {
                 host_.execute(e.text);
             } else if constexpr (std::is_same_v<T, Unload>) {
