@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "console_lines.h"
 #include "console_variables.h"
 #include "drill_math.h"
 #include "log_line.h"
@@ -42,11 +43,11 @@ void VandrelEngine::registerCvars(std::shared_ptr<CVarManagerWrapper> cvarManage
 
 void VandrelEngine::onDifficultyChanged(std::string, CVarWrapper cvar) {
     run_.difficultyFactor = drill::difficultyFactorFor(cvar.getFloatValue());
-    logLine("Difficulty: " + fmt::format("{:f}", static_cast<double>(run_.difficultyFactor)));
+    logLine(drill::kDifficultyLinePrefix + fmt::format("{:f}", static_cast<double>(run_.difficultyFactor)));
 }
 
 void VandrelEngine::startDrill() {
-    logLine("******Starting vandrel*******");
+    logLine(drill::kStartLine);
     run_.phase = ShotPhase::Reset;
     run_.running = true;
     run_.attempts = 0;

@@ -9,19 +9,21 @@
 #include <string_view>
 #include <vector>
 
+#include "console_lines.h"
+#include "drill_math.h"
+#include "engine.h"
 #include "host/objects.h"
 #include "host_events.h"
+#include "hud_layout.h"
 
 namespace fuzzing {
 
 namespace {
 
-constexpr std::string_view kStartLine = "******Starting vandrel*******";
-constexpr std::string_view kSpeedPrefix = "SPEED == ";
-constexpr std::string_view kDifficultyPrefix = "Difficulty: ";
-constexpr int kShotsPerRun = 50;
-constexpr int kSpeedCap = 1999;
-constexpr LinearColor kHudColor{255.0f, 255.0f, 0.0f, 255.0f};
+constexpr std::string_view kStartLine = drill::kStartLine;
+constexpr std::string_view kSpeedPrefix = drill::kSpeedLinePrefix;
+constexpr std::string_view kDifficultyPrefix = drill::kDifficultyLinePrefix;
+using drill::kSpeedCap;
 
 // The save points of the zone table's weights, as the drill promises them;
 // any other weight is no zone.
@@ -308,20 +310,22 @@ void DrillChecks::afterDraw(const RunState* run) {
         hudScore_ = run->score;
         hudSaves_ = run->saves;
         hudAttempts_ = run->attempts;
-        hudScoreText_ = "Score: " + std::to_string(hudScore_);
-        hudSavesText_ = "Saves/Attempts: " + std::to_string(hudSaves_) + "/" + std::to_string(hudAttempts_);
+        hudScoreText_ = drill::kHudScorePrefix + std::to_string(hudScore_);
+        hudSavesText_ = drill::kHudCountsPrefix + std::to_string(hudSaves_) + drill::kHudCountsSeparator +
+                        std::to_string(hudAttempts_);
     }
     const bool completed = run->attempts >= kShotsPerRun;
-    auto drawn = [&](std::size_t i, const std::string_view text, float y) {
-        return texts[i].text == text && texts[i].position == Vector2F{0.0f, y} && texts[i].color == kHudColor;
+    auto drawn = [&](std::size_t i, const std::string_view text, Vector2F at) {
+        return texts[i].text == text && texts[i].position == at && texts[i].color == drill::kHudColor;
     };
-    const bool same = texts.size() == (completed ? 3u : 2u) && drawn(0, hudScoreText_, 0.0f) &&
-                      drawn(1, hudSavesText_, 100.0f) && (!completed || drawn(2, "Drill Completed", 200.0f));
+    const bool same = texts.size() == (completed ? 3u : 2u) && drawn(0, hudScoreText_, drill::kHudScoreAt) &&
+                      drawn(1, hudSavesText_, drill::kHudCountsAt) &&
+                      (!completed || drawn(2, drill::kHudCompleted, drill::kHudCompletedAt));
     if (!same) {
         std::string shown;
         for (const auto& t : texts) shown += "[" + t.text + "] ";
         fail("the HUD drew " + shown + "where the counters say [" + hudScoreText_ + "] [" + hudSavesText_ + "]" +
-             (completed ? " [Drill Completed]" : ""));
+             (completed ? std::string(" [") + drill::kHudCompleted + "]" : std::string()));
     }
 }
 
