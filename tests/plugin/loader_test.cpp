@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 
 #include <vandrel/version.h>
 
+#include "console_variables.h"
 #include "kit/host_fixture.h"
 
 namespace {
@@ -43,7 +45,7 @@ TEST_F(ExportedRecord, HoldsApiBuildNamesVersionAndEntryPointsAtTheirOffsets) {
 TEST_F(ExportedRecord, LoadFillsBothHandlesAndCallsOnLoad) {
     EXPECT_EQ(plugin->plugin()->cvarManagerWrapper, host.cvarManager());
     EXPECT_EQ(plugin->plugin()->gameWrapper, host.game());
-    EXPECT_EQ(host.cvarNames().size(), 4u);
+    EXPECT_EQ(host.cvarNames().size(), std::size(drill::kConsoleVariables));
     EXPECT_EQ(host.notifiers().size(), 2u);
     EXPECT_TRUE(host.journal().entries().front().fire);
     EXPECT_EQ(host.journal().entries().front().name, "load");
