@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include "console_lines.h"
+#include "console_variables.h"
 #include "drill_math.h"
 #include "log_line.h"
 
@@ -21,41 +23,31 @@ void VandrelEngine::registerCvars(std::shared_ptr<CVarManagerWrapper> cvarManage
     // library: each checks that its engine is still there.
     const LifeToken::Watch watch = life_.watch();
 
-    CVarWrapper controls = cvarManager->registerCvar(
-        "disableControls", "1", "Set to 1 to disable car controls prior to the shot", true, false, 0, false, 0, true);
-    controls.addOnValueChanged([this, watch](std::string, CVarWrapper cvar) {
-        if (alive(watch)) run_.disableControls = cvar.getBoolValue();
-    });
-
-    CVarWrapper movement = cvarManager->registerCvar(
-        "preShotMovement", "1", "Set to 1 to turn on pre shot movement", true, false, 0, false, 0, true);
-    movement.addOnValueChanged([this, watch](std::string, CVarWrapper cvar) {
-        if (alive(watch)) run_.preShotMovement = cvar.getBoolValue();
-    });
-
-    CVarWrapper difficulty = cvarManager->registerCvar(
-        "vandrel_difficulty", "400.0",
-        "Higher numbers make the drill harder by increasing the average speed of the shots", true, false, 0, false,
-        0, true);
-    difficulty.addOnValueChanged([this, watch](std::string oldValue, CVarWrapper cvar) {
-        if (alive(watch)) onDifficultyChanged(std::move(oldValue), cvar);
-    });
-
-    CVarWrapper spawns = cvarManager->registerCvar(
-        "enable_random_spawns", "0", "Set to 1 to enable multiple different spawn locations for the car", true, false,
-        0, false, 0, true);
-    spawns.addOnValueChanged([this, watch](std::string, CVarWrapper cvar) {
-        if (alive(watch)) run_.randomSpawns = cvar.getBoolValue();
-    });
+    for (const drill::ConsoleVariable& row : drill::kConsoleVariables) {
+        CVarWrapper cvar = cvarManager->registerCvar(row.name, row.defaultText, row.description, row.searchable,
+                                                     row.hasMin, row.min, row.hasMax, row.max, row.saveToConfig);
+        switch (row.mirror) {
+            case drill::Mirror::Switch:
+                cvar.addOnValueChanged([this, watch, flag = row.flag](std::string, CVarWrapper changed) {
+                    if (alive(watch)) run_.*flag = changed.getBoolValue();
+                });
+                break;
+            case drill::Mirror::Difficulty:
+                cvar.addOnValueChanged([this, watch](std::string oldValue, CVarWrapper changed) {
+                    if (alive(watch)) onDifficultyChanged(std::move(oldValue), changed);
+                });
+                break;
+        }
+    }
 }
 
 void VandrelEngine::onDifficultyChanged(std::string, CVarWrapper cvar) {
     run_.difficultyFactor = drill::difficultyFactorFor(cvar.getFloatValue());
-    logLine("Difficulty: " + fmt::format("{:f}", static_cast<double>(run_.difficultyFactor)));
+    logLine(drill::kDifficultyLinePrefix + fmt::format("{:f}", static_cast<double>(run_.difficultyFactor)));
 }
 
 void VandrelEngine::startDrill() {
-    logLine("******Starting vandrel*******");
+    logLine(drill::kStartLine);
     run_.phase = ShotPhase::Reset;
     run_.running = true;
     run_.attempts = 0;

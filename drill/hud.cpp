@@ -2,19 +2,16 @@
 #include <string>
 
 #include "engine.h"
-
-namespace {
-inline constexpr LinearColor kTextColor{255.0f, 255.0f, 0.0f, 255.0f};
-inline constexpr float kTextScale = 5.0f;
-}  // namespace
+#include "hud_layout.h"
 
 void VandrelEngine::drawHud(CanvasWrapper canvas) {
-    canvas.SetColor(kTextColor);
-    canvas.SetPosition(Vector2F{0.0f, 0.0f});
-    canvas.DrawString("Score: " + std::to_string(run_.score), kTextScale, kTextScale, true, false);
-    canvas.SetPosition(Vector2F{0.0f, 100.0f});
-    canvas.DrawString("Saves/Attempts: " + std::to_string(run_.saves) + "/" + std::to_string(run_.attempts), kTextScale,
-                      kTextScale, true, false);
-    canvas.SetPosition(Vector2F{0.0f, 200.0f});
-    if (run_.attempts >= kShotsPerRun) canvas.DrawString("Drill Completed", kTextScale, kTextScale, true, false);
+    using namespace drill;
+    canvas.SetColor(kHudColor);
+    canvas.SetPosition(kHudScoreAt);
+    canvas.DrawString(kHudScorePrefix + std::to_string(run_.score), kHudScale, kHudScale, true, false);
+    canvas.SetPosition(kHudCountsAt);
+    canvas.DrawString(kHudCountsPrefix + std::to_string(run_.saves) + kHudCountsSeparator + std::to_string(run_.attempts),
+                      kHudScale, kHudScale, true, false);
+    canvas.SetPosition(kHudCompletedAt);
+    if (run_.attempts >= kShotsPerRun) canvas.DrawString(kHudCompleted, kHudScale, kHudScale, true, false);
 }

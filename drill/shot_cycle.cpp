@@ -5,6 +5,7 @@
 #include <string>
 
 #include "clock.h"
+#include "console_lines.h"
 #include "drill_math.h"
 #include "engine.h"
 #include "log_line.h"
@@ -116,7 +117,7 @@ void VandrelEngine::finishCarReadyWait(ServerWrapper& server, CarWrapper& car) {
     stageBall(staged);
     placeCar(car);
     planShot(server, car);
-    logLine("SPEED == " + std::to_string(run_.shotSpeed));
+    logLine(drill::kSpeedLinePrefix + std::to_string(run_.shotSpeed));
     run_.phase = ShotPhase::Aim;
 }
 

@@ -9,20 +9,21 @@
 #include <string_view>
 #include <vector>
 
+#include "console_lines.h"
+#include "drill_math.h"
+#include "engine.h"
 #include "host/objects.h"
 #include "host_events.h"
+#include "hud_layout.h"
 
 namespace fuzzing {
 
 namespace {
 
-constexpr std::string_view kStartLine = "******Starting vandrel*******";
-constexpr std::string_view kSpeedPrefix = "SPEED == ";
-constexpr std::string_view kDifficultyPrefix = "Difficulty: ";
-constexpr int kDifficulty = 2;  // index of "vandrel_difficulty" in kCvarNames
-constexpr int kShotsPerRun = 50;
-constexpr int kSpeedCap = 1999;
-constexpr LinearColor kHudColor{255.0f, 255.0f, 0.0f, 255.0f};
+constexpr std::string_view kStartLine = drill::kStartLine;
+constexpr std::string_view kSpeedPrefix = drill::kSpeedLinePrefix;
+constexpr std::string_view kDifficultyPrefix = drill::kDifficultyLinePrefix;
+using drill::kSpeedCap;
 
 // The save points of the zone table's weights, as the drill promises them;
 // any other weight is no zone.
@@ -86,12 +87,22 @@ void DrillChecks::fail(const std::string& what) const {
     std::abort();
 }
 
+DrillChecks::Settings DrillChecks::settingsOf(const RunState& run) {
+    Settings settings;
+    for (std::size_t i = 0; i < std::size(drill::kConsoleVariables); ++i) {
+        const drill::ConsoleVariable& row = drill::kConsoleVariables[i];
+        if (row.mirror == drill::Mirror::Switch) settings.switches[i] = run.*row.flag;
+    }
+    settings.difficultyFactor = run.difficultyFactor;
+    return settings;
+}
+
 void DrillChecks::beginInput() {
     context_.clear();
     event_ = nullptr;
     objectLive_ = false;
     objectNumber_ = 0;
-    expected_ = {};
+    expected_ = settingsOf(RunState{});
     difficultyChanges_ = 0;
     difficultyLines_ = 0;
     startLinesInEvent_ = 0;
@@ -113,7 +124,7 @@ void DrillChecks::startOfRun() {
 void DrillChecks::objectCreated(std::uint64_t number) {
     objectLive_ = true;
     objectNumber_ = number;
-    expected_ = {};
+    expected_ = settingsOf(RunState{});
     startOfRun();
     watchVariables();
 }
@@ -123,9 +134,10 @@ void DrillChecks::objectReleased() { objectLive_ = false; }
 void DrillChecks::watchVariables() {
     // Once per variable: the variables and their callbacks outlive a plugin
     // object that is released in the loaded library.
-    for (int variable = 0; variable < 4; ++variable) {
-        host::Cvar* cvar = host_.console().findCvar(kCvarNames[variable]);
-        if (cvar == nullptr) fail(std::string("the plugin registered no variable ") + kCvarNames[variable]);
+    for (int variable = 0; variable < static_cast<int>(std::size(drill::kConsoleVariables)); ++variable) {
+        const char* name = drill::kConsoleVariables[variable].name;
+        host::Cvar* cvar = host_.console().findCvar(name);
+        if (cvar == nullptr) fail(std::string("the plugin registered no variable ") + name);
         const bool watched = std::any_of(cvar->callbacks.begin(), cvar->callbacks.end(),
                                          [](const host::ValueChangedCallback& c) { return c.target<CvarObserver>(); });
         if (!watched) cvar->callbacks.push_back(CvarObserver{this, variable});
@@ -133,14 +145,12 @@ void DrillChecks::watchVariables() {
 }
 
 void DrillChecks::onVariableChanged(int variable, CVarWrapper cvar) {
-    switch (variable) {
-        case 0: expected_.disableControls = cvar.getBoolValue(); break;
-        case 1: expected_.preShotMovement = cvar.getBoolValue(); break;
-        case kDifficulty:
+    switch (drill::kConsoleVariables[variable].mirror) {
+        case drill::Mirror::Switch: expected_.switches[static_cast<std::size_t>(variable)] = cvar.getBoolValue(); break;
+        case drill::Mirror::Difficulty:
             expected_.difficultyFactor = difficultyFactorFor(cvar.getFloatValue());
             if (objectLive_) ++difficultyChanges_;
             break;
-        default: expected_.randomSpawns = cvar.getBoolValue(); break;
     }
 }
 
@@ -274,15 +284,19 @@ void DrillChecks::afterEvent(const RunState* run) {
 void DrillChecks::checkEngine(const RunState& e) {
     // The engine holds what its variables' value changes gave it since it was
     // made, and nothing else changed them.
-    if (e.disableControls != expected_.disableControls || e.preShotMovement != expected_.preShotMovement ||
-        e.randomSpawns != expected_.randomSpawns || !sameBits(e.difficultyFactor, expected_.difficultyFactor)) {
-        fail(std::string("the engine's settings are not its variables' last changes: disableControls ") +
-             (e.disableControls ? "on" : "off") + ", preShotMovement " + (e.preShotMovement ? "on" : "off") +
-             ", randomSpawns " + (e.randomSpawns ? "on" : "off") + ", difficulty factor " +
-             std::to_string(e.difficultyFactor) + " where the changes gave " +
-             (expected_.disableControls ? "on" : "off") + ", " + (expected_.preShotMovement ? "on" : "off") + ", " +
-             (expected_.randomSpawns ? "on" : "off") + ", " + std::to_string(expected_.difficultyFactor));
-    }
+    const Settings held = settingsOf(e);
+    if (held.switches == expected_.switches && sameBits(held.difficultyFactor, expected_.difficultyFactor)) return;
+    const auto list = [](const Settings& settings) {
+        std::string text;
+        for (std::size_t i = 0; i < std::size(drill::kConsoleVariables); ++i) {
+            const drill::ConsoleVariable& row = drill::kConsoleVariables[i];
+            if (row.mirror != drill::Mirror::Switch) continue;
+            text += std::string(row.name) + (settings.switches[i] ? " on, " : " off, ");
+        }
+        return text + "difficulty factor " + std::to_string(settings.difficultyFactor);
+    };
+    fail("the engine's settings are not its variables' last changes: " + list(held) + " where the changes gave " +
+         list(expected_));
 }
 
 void DrillChecks::afterDraw(const RunState* run) {
@@ -296,20 +310,22 @@ void DrillChecks::afterDraw(const RunState* run) {
         hudScore_ = run->score;
         hudSaves_ = run->saves;
         hudAttempts_ = run->attempts;
-        hudScoreText_ = "Score: " + std::to_string(hudScore_);
-        hudSavesText_ = "Saves/Attempts: " + std::to_string(hudSaves_) + "/" + std::to_string(hudAttempts_);
+        hudScoreText_ = drill::kHudScorePrefix + std::to_string(hudScore_);
+        hudSavesText_ = drill::kHudCountsPrefix + std::to_string(hudSaves_) + drill::kHudCountsSeparator +
+                        std::to_string(hudAttempts_);
     }
     const bool completed = run->attempts >= kShotsPerRun;
-    auto drawn = [&](std::size_t i, const std::string_view text, float y) {
-        return texts[i].text == text && texts[i].position == Vector2F{0.0f, y} && texts[i].color == kHudColor;
+    auto drawn = [&](std::size_t i, const std::string_view text, Vector2F at) {
+        return texts[i].text == text && texts[i].position == at && texts[i].color == drill::kHudColor;
     };
-    const bool same = texts.size() == (completed ? 3u : 2u) && drawn(0, hudScoreText_, 0.0f) &&
-                      drawn(1, hudSavesText_, 100.0f) && (!completed || drawn(2, "Drill Completed", 200.0f));
+    const bool same = texts.size() == (completed ? 3u : 2u) && drawn(0, hudScoreText_, drill::kHudScoreAt) &&
+                      drawn(1, hudSavesText_, drill::kHudCountsAt) &&
+                      (!completed || drawn(2, drill::kHudCompleted, drill::kHudCompletedAt));
     if (!same) {
         std::string shown;
         for (const auto& t : texts) shown += "[" + t.text + "] ";
         fail("the HUD drew " + shown + "where the counters say [" + hudScoreText_ + "] [" + hudSavesText_ + "]" +
-             (completed ? " [Drill Completed]" : ""));
+             (completed ? std::string(" [") + drill::kHudCompleted + "]" : std::string()));
     }
 }
 
@@ -333,20 +349,24 @@ void DrillChecks::afterInputHooks(const InputWatch& watch) const {
 
 namespace {
 
-// The page's switches in page order, with their variables.
-constexpr int kSwitchControls[] = {SettingsFrame::WarpSwitch, SettingsFrame::ControlsSwitch, SettingsFrame::SpawnsSwitch};
-constexpr const char* kSwitchVariables[] = {"preShotMovement", "disableControls", "enable_random_spawns"};
-
 bool switchValue(host::Host& host, const char* name) {
     host::Cvar* cvar = host.console().findCvar(name);
     return cvar != nullptr && CVarWrapper(host::addressOf(cvar)).getBoolValue();
+}
+
+// The settings page's control for a row of the table.
+int controlOf(const drill::ConsoleVariable& row) {
+    return SettingsFrame::kFirstVariable + static_cast<int>(row.pagePlace);
 }
 
 }  // namespace
 
 DrillChecks::PageWatch DrillChecks::beforePageFrame() const {
     PageWatch watch;
-    for (int i = 0; i < 3; ++i) watch.switches[i] = switchValue(host_, kSwitchVariables[i]);
+    for (std::size_t i = 0; i < std::size(drill::kConsoleVariables); ++i) {
+        const drill::ConsoleVariable& row = drill::kConsoleVariables[i];
+        if (row.control == drill::PageControl::Checkbox) watch.values[i] = switchValue(host_, row.name);
+    }
     watch.queued = host_.executeQueue().count();
     return watch;
 }
@@ -360,12 +380,14 @@ void DrillChecks::afterPageFrame(const PageWatch& watch, int control, bool down)
     if (!down) pressedOn_ = SettingsFrame::Nowhere;
     mouseDown_ = down;
 
-    for (int i = 0; i < 3; ++i) {
-        const bool now = switchValue(host_, kSwitchVariables[i]);
-        const bool flipped = acted == kSwitchControls[i];
-        if (now != (flipped ? !watch.switches[i] : watch.switches[i])) {
-            fail(std::string(kSwitchVariables[i]) + (flipped ? " did not flip on a click of its switch"
-                                                              : " changed with no click on its switch"));
+    for (std::size_t i = 0; i < std::size(drill::kConsoleVariables); ++i) {
+        const drill::ConsoleVariable& row = drill::kConsoleVariables[i];
+        if (row.control != drill::PageControl::Checkbox) continue;
+        const bool now = switchValue(host_, row.name);
+        const bool flipped = acted == controlOf(row);
+        if (now != (flipped ? !watch.values[i] : watch.values[i])) {
+            fail(std::string(row.name) + (flipped ? " did not flip on a click of its switch"
+                                                  : " changed with no click on its switch"));
         }
     }
     const int added = host_.executeQueue().count() - watch.queued;
@@ -376,12 +398,14 @@ void DrillChecks::afterPageFrame(const PageWatch& watch, int control, bool down)
     }
     if (added == 1) queuedBy_.push_back(objectNumber_);
 
-    // The slider writes back a whole number on every frame.
-    host::Cvar* difficulty = host_.console().findCvar(kCvarNames[kDifficulty]);
-    if (difficulty != nullptr) {
-        const double value = std::strtod(difficulty->value.c_str(), nullptr);
+    // A slider writes back a whole number on every frame.
+    for (const drill::ConsoleVariable& row : drill::kConsoleVariables) {
+        if (row.control != drill::PageControl::Slider) continue;
+        host::Cvar* slid = host_.console().findCvar(row.name);
+        if (slid == nullptr) continue;
+        const double value = std::strtod(slid->value.c_str(), nullptr);
         if (value != std::trunc(value) || value < -2147483648.0 || value > 2147483647.0) {
-            fail("the difficulty holds " + difficulty->value + " after a frame of the settings page");
+            fail(std::string(row.name) + " holds " + slid->value + " after a frame of the settings page");
         }
     }
 }

@@ -14,6 +14,7 @@
 // The checks run after every single frame, so they are written to cost little
 // when nothing is wrong: no text is built unless a check fails.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -76,7 +77,7 @@ public:
     // button queues one Execute item on such a release, nothing else queues
     // any; the difficulty holds a whole number afterwards.
     struct PageWatch {
-        bool switches[3] = {};
+        std::array<bool, drill::kConsoleVariableCount> values{};  // a checkbox row's variable, on or off
         int queued = 0;
     };
     PageWatch beforePageFrame() const;
@@ -121,14 +122,13 @@ private:
     int lastAttempts_ = 0;
     int expectedScore_ = 0;
 
-    // The settings the live engine must hold: its defaults at creation, then
+    // The settings the live engine must hold: a new run's at creation, then
     // whatever each value change of a variable gave.
     struct Settings {
-        bool disableControls = true;
-        bool preShotMovement = true;
-        bool randomSpawns = false;
-        float difficultyFactor = 0.6f;
+        std::array<bool, drill::kConsoleVariableCount> switches{};  // a Switch row's flag
+        float difficultyFactor = 0.0f;
     };
+    static Settings settingsOf(const RunState& run);
     Settings expected_;
     // Every real change of "vandrel_difficulty" while a plugin object exists
     // logs exactly one "Difficulty: " line; none logs one otherwise.

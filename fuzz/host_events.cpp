@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "host/world.h"
+#include "overloaded.h"
 
 namespace fuzzing {
 
@@ -62,6 +63,7 @@ const std::array<std::string, 32> kHostileTexts = {
 constexpr std::uint8_t kSpecialChoices = 128;
 constexpr std::size_t kMaxRepeatedText = 4096;
 constexpr int kEventKinds = static_cast<int>(std::variant_size_v<Event>);
+constexpr int kVariables = static_cast<int>(std::size(drill::kConsoleVariables));
 
 template <typename T, std::size_t N>
 int indexOf(const std::array<T, N>& table, T value) {
@@ -151,65 +153,76 @@ std::string EventReader::text() {
 
 Event EventReader::next() {
     Event event = makeEvent<0>(byte() % kEventKinds);
-    std::visit(
-        [&](auto& e) {
-            using T = std::decay_t<decltype(e)>;
-            if constexpr (std::is_same_v<T, Frame>) {
-                e.stepMs = clockStep();
-                const std::uint8_t shape = byte();
-                e.repeat = 1 + (shape & 0x07) % kMaxRepeat;
-                e.touch = (shape & 0x40) != 0;
-            } else if constexpr (std::is_same_v<T, InputFire>) {
-                e.produced.Throttle = floatValue();
-                e.produced.Steer = floatValue();
-                e.produced.Pitch = floatValue();
-                e.produced.Yaw = floatValue();
-                e.produced.Roll = floatValue();
-                e.produced.DodgeForward = floatValue();
-                e.produced.DodgeStrafe = floatValue();
-                const std::uint8_t bits = byte();
-                e.produced.Handbrake = bits & 1u;
-                e.produced.Jump = (bits >> 1) & 1u;
-                e.produced.ActivateBoost = (bits >> 2) & 1u;
-                e.produced.HoldingBoost = (bits >> 3) & 1u;
-                e.produced.Jumped = (bits >> 4) & 1u;
-            } else if constexpr (std::is_same_v<T, SetClock>) {
-                const std::uint8_t choice = byte();
-                if (choice < kSpecialChoices) {
-                    e.ms = kSpecialClocks[choice % kSpecialClocks.size()];
-                } else {
-                    e.ms = kSpecialClocks[0] + static_cast<double>(u32());
-                }
-            } else if constexpr (std::is_same_v<T, Presence>) {
-                e.what = static_cast<Presence::What>(byte() % 5);
-                if (e.what == Presence::What::CarCount) e.carCount = byte() % (host::kMaxCars + 1);
-            } else if constexpr (std::is_same_v<T, BallLocation> || std::is_same_v<T, BallVelocity> ||
-                                 std::is_same_v<T, CarLocation>) {
-                e.value = vector();
-            } else if constexpr (std::is_same_v<T, BallRadius>) {
-                e.value = floatValue();
-            } else if constexpr (std::is_same_v<T, Notifier>) {
-                e.begin = (byte() & 1u) == 0;
-                e.words = text();
-            } else if constexpr (std::is_same_v<T, CvarSet>) {
-                e.variable = byte() % 4;
-                e.value = text();
-            } else if constexpr (std::is_same_v<T, ConsoleLine>) {
-                e.text = text();
-            } else if constexpr (std::is_same_v<T, SettingsFrame>) {
-                e.control = byte() % SettingsFrame::kControls;
-                e.along = static_cast<float>(byte()) / 255.0f;
-                const std::uint8_t bits = byte();
-                e.down = (bits & 1u) != 0;
-                e.click = (bits & 2u) != 0;
-            } else if constexpr (std::is_same_v<T, Teardown>) {
-                e.how = byte() % Teardown::kHows;
-                e.atCall = byte() % 4;
-                e.variable = byte() % 4;
-                e.value = text();
-            }
-        },
-        event);
+    std::visit(Overloaded{
+                   [&](Frame& e) {
+                       e.stepMs = clockStep();
+                       const std::uint8_t shape = byte();
+                       e.repeat = 1 + (shape & 0x07) % kMaxRepeat;
+                       e.touch = (shape & 0x40) != 0;
+                   },
+                   [](Touch&) {},
+                   [](Tick&) {},
+                   [](Draw&) {},
+                   [](RunQueue&) {},
+                   [&](InputFire& e) {
+                       e.produced.Throttle = floatValue();
+                       e.produced.Steer = floatValue();
+                       e.produced.Pitch = floatValue();
+                       e.produced.Yaw = floatValue();
+                       e.produced.Roll = floatValue();
+                       e.produced.DodgeForward = floatValue();
+                       e.produced.DodgeStrafe = floatValue();
+                       const std::uint8_t bits = byte();
+                       e.produced.Handbrake = bits & 1u;
+                       e.produced.Jump = (bits >> 1) & 1u;
+                       e.produced.ActivateBoost = (bits >> 2) & 1u;
+                       e.produced.HoldingBoost = (bits >> 3) & 1u;
+                       e.produced.Jumped = (bits >> 4) & 1u;
+                   },
+                   [&](SetClock& e) {
+                       const std::uint8_t choice = byte();
+                       if (choice < kSpecialChoices) {
+                           e.ms = kSpecialClocks[choice % kSpecialClocks.size()];
+                       } else {
+                           e.ms = kSpecialClocks[0] + static_cast<double>(u32());
+                       }
+                   },
+                   [&](Presence& e) {
+                       e.what = static_cast<Presence::What>(byte() % 5);
+                       if (e.what == Presence::What::CarCount) e.carCount = byte() % (host::kMaxCars + 1);
+                   },
+                   [&](BallLocation& e) { e.value = vector(); },
+                   [&](BallVelocity& e) { e.value = vector(); },
+                   [&](BallRadius& e) { e.value = floatValue(); },
+                   [&](CarLocation& e) { e.value = vector(); },
+                   [&](Notifier& e) {
+                       e.begin = (byte() & 1u) == 0;
+                       e.words = text();
+                   },
+                   [&](CvarSet& e) {
+                       e.variable = byte() % kVariables;
+                       e.value = text();
+                   },
+                   [&](ConsoleLine& e) { e.text = text(); },
+                   [](Unload&) {},
+                   [](Reload&) {},
+                   [](Release&) {},
+                   [](Recreate&) {},
+                   [&](SettingsFrame& e) {
+                       e.control = byte() % SettingsFrame::kControls;
+                       e.along = static_cast<float>(byte()) / 255.0f;
+                       const std::uint8_t bits = byte();
+                       e.down = (bits & 1u) != 0;
+                       e.click = (bits & 2u) != 0;
+                   },
+                   [&](Teardown& e) {
+                       e.how = byte() % Teardown::kHows;
+                       e.atCall = byte() % Teardown::kCalls;
+                       e.variable = byte() % kVariables;
+                       e.value = text();
+                   },
+               },
+               event);
     return event;
 }
 
@@ -291,56 +304,67 @@ void EventWriter::text(const std::string& value) {
 
 EventWriter& EventWriter::operator<<(const Event& event) {
     byte(static_cast<std::uint8_t>(event.index()));
-    std::visit(
-        [&](const auto& e) {
-            using T = std::decay_t<decltype(e)>;
-            if constexpr (std::is_same_v<T, Frame>) {
-                clockStep(e.stepMs);
-                byte(static_cast<std::uint8_t>(((e.repeat - 1) % kMaxRepeat) | (e.touch ? 0x40 : 0)));
-            } else if constexpr (std::is_same_v<T, InputFire>) {
-                for (float f : {e.produced.Throttle, e.produced.Steer, e.produced.Pitch, e.produced.Yaw,
-                                e.produced.Roll, e.produced.DodgeForward, e.produced.DodgeStrafe}) {
-                    floatValue(f);
-                }
-                byte(static_cast<std::uint8_t>(e.produced.Handbrake | (e.produced.Jump << 1) |
-                                               (e.produced.ActivateBoost << 2) | (e.produced.HoldingBoost << 3) |
-                                               (e.produced.Jumped << 4)));
-            } else if constexpr (std::is_same_v<T, SetClock>) {
-                const int special = indexOf(kSpecialClocks, e.ms);
-                if (special >= 0) {
-                    byte(static_cast<std::uint8_t>(special));
-                } else {
-                    byte(0xFF);
-                    u32(static_cast<std::uint32_t>(e.ms - kSpecialClocks[0]));
-                }
-            } else if constexpr (std::is_same_v<T, Presence>) {
-                byte(static_cast<std::uint8_t>(e.what));
-                if (e.what == Presence::What::CarCount) byte(static_cast<std::uint8_t>(e.carCount));
-            } else if constexpr (std::is_same_v<T, BallLocation> || std::is_same_v<T, BallVelocity> ||
-                                 std::is_same_v<T, CarLocation>) {
-                vector(e.value);
-            } else if constexpr (std::is_same_v<T, BallRadius>) {
-                floatValue(e.value);
-            } else if constexpr (std::is_same_v<T, Notifier>) {
-                byte(e.begin ? 0 : 1);
-                text(e.words);
-            } else if constexpr (std::is_same_v<T, CvarSet>) {
-                byte(static_cast<std::uint8_t>(e.variable));
-                text(e.value);
-            } else if constexpr (std::is_same_v<T, ConsoleLine>) {
-                text(e.text);
-            } else if constexpr (std::is_same_v<T, SettingsFrame>) {
-                byte(static_cast<std::uint8_t>(e.control));
-                byte(static_cast<std::uint8_t>(std::lround(std::clamp(e.along, 0.0f, 1.0f) * 255.0f)));
-                byte(static_cast<std::uint8_t>((e.down ? 1 : 0) | (e.click ? 2 : 0)));
-            } else if constexpr (std::is_same_v<T, Teardown>) {
-                byte(static_cast<std::uint8_t>(e.how));
-                byte(static_cast<std::uint8_t>(e.atCall));
-                byte(static_cast<std::uint8_t>(e.variable));
-                text(e.value);
-            }
-        },
-        event);
+    std::visit(Overloaded{
+                   [&](const Frame& e) {
+                       clockStep(e.stepMs);
+                       byte(static_cast<std::uint8_t>(((e.repeat - 1) % kMaxRepeat) | (e.touch ? 0x40 : 0)));
+                   },
+                   [](const Touch&) {},
+                   [](const Tick&) {},
+                   [](const Draw&) {},
+                   [](const RunQueue&) {},
+                   [&](const InputFire& e) {
+                       for (float f : {e.produced.Throttle, e.produced.Steer, e.produced.Pitch, e.produced.Yaw,
+                                       e.produced.Roll, e.produced.DodgeForward, e.produced.DodgeStrafe}) {
+                           floatValue(f);
+                       }
+                       byte(static_cast<std::uint8_t>(e.produced.Handbrake | (e.produced.Jump << 1) |
+                                                      (e.produced.ActivateBoost << 2) |
+                                                      (e.produced.HoldingBoost << 3) | (e.produced.Jumped << 4)));
+                   },
+                   [&](const SetClock& e) {
+                       const int special = indexOf(kSpecialClocks, e.ms);
+                       if (special >= 0) {
+                           byte(static_cast<std::uint8_t>(special));
+                       } else {
+                           byte(0xFF);
+                           u32(static_cast<std::uint32_t>(e.ms - kSpecialClocks[0]));
+                       }
+                   },
+                   [&](const Presence& e) {
+                       byte(static_cast<std::uint8_t>(e.what));
+                       if (e.what == Presence::What::CarCount) byte(static_cast<std::uint8_t>(e.carCount));
+                   },
+                   [&](const BallLocation& e) { vector(e.value); },
+                   [&](const BallVelocity& e) { vector(e.value); },
+                   [&](const BallRadius& e) { floatValue(e.value); },
+                   [&](const CarLocation& e) { vector(e.value); },
+                   [&](const Notifier& e) {
+                       byte(e.begin ? 0 : 1);
+                       text(e.words);
+                   },
+                   [&](const CvarSet& e) {
+                       byte(static_cast<std::uint8_t>(e.variable));
+                       text(e.value);
+                   },
+                   [&](const ConsoleLine& e) { text(e.text); },
+                   [](const Unload&) {},
+                   [](const Reload&) {},
+                   [](const Release&) {},
+                   [](const Recreate&) {},
+                   [&](const SettingsFrame& e) {
+                       byte(static_cast<std::uint8_t>(e.control));
+                       byte(static_cast<std::uint8_t>(std::lround(std::clamp(e.along, 0.0f, 1.0f) * 255.0f)));
+                       byte(static_cast<std::uint8_t>((e.down ? 1 : 0) | (e.click ? 2 : 0)));
+                   },
+                   [&](const Teardown& e) {
+                       byte(static_cast<std::uint8_t>(e.how));
+                       byte(static_cast<std::uint8_t>(e.atCall));
+                       byte(static_cast<std::uint8_t>(e.variable));
+                       text(e.value);
+                   },
+               },
+               event);
     return *this;
 }
 
@@ -368,6 +392,13 @@ std::string shown(const std::string& text) {
     return out.str();
 }
 
+std::string controlName(int control) {
+    if (control == SettingsFrame::Nowhere) return "nowhere";
+    if (control == SettingsFrame::Button) return "the start button";
+    const drill::ConsoleVariable& row = SettingsFrame::variableOf(control);
+    return std::string("the ") + row.name + (row.control == drill::PageControl::Slider ? " slider" : " switch");
+}
+
 std::string shown(Vector v) {
     std::ostringstream out;
     out << '(' << v.X << ", " << v.Y << ", " << v.Z << ')';
@@ -379,63 +410,51 @@ std::string shown(Vector v) {
 std::string describe(const Event& event) {
     std::ostringstream out;
     out.precision(17);
-    std::visit(
-        [&](const auto& e) {
-            using T = std::decay_t<decltype(e)>;
-            if constexpr (std::is_same_v<T, Frame>) {
-                out << (e.touch ? "touch frame" : "frame") << " x" << e.repeat << " step " << e.stepMs << " ms";
-            } else if constexpr (std::is_same_v<T, Touch>) {
-                out << "ball-hit hooks";
-            } else if constexpr (std::is_same_v<T, Tick>) {
-                out << "tick hooks";
-            } else if constexpr (std::is_same_v<T, Draw>) {
-                out << "drawables";
-            } else if constexpr (std::is_same_v<T, RunQueue>) {
-                out << "Execute queue";
-            } else if constexpr (std::is_same_v<T, InputFire>) {
-                const ControllerInput& in = e.produced;
-                out << "input hooks after the game produced throttle " << in.Throttle << " steer " << in.Steer
-                    << " jump " << in.Jump;
-            } else if constexpr (std::is_same_v<T, SetClock>) {
-                out << "clock set to " << e.ms;
-            } else if constexpr (std::is_same_v<T, Presence>) {
-                constexpr const char* kWhat[] = {"game event", "ball", "controller", "car count", "ball reset"};
-                out << "toggle " << kWhat[static_cast<int>(e.what)];
-                if (e.what == Presence::What::CarCount) out << " = " << e.carCount;
-            } else if constexpr (std::is_same_v<T, BallLocation>) {
-                out << "ball location " << shown(e.value);
-            } else if constexpr (std::is_same_v<T, BallVelocity>) {
-                out << "ball velocity " << shown(e.value);
-            } else if constexpr (std::is_same_v<T, BallRadius>) {
-                out << "ball radius " << e.value;
-            } else if constexpr (std::is_same_v<T, CarLocation>) {
-                out << "car location " << shown(e.value);
-            } else if constexpr (std::is_same_v<T, Notifier>) {
-                out << (e.begin ? "beginVandrel" : "exitVandrel") << " words " << shown(e.words);
-            } else if constexpr (std::is_same_v<T, CvarSet>) {
-                out << kCvarNames[e.variable] << " set to " << shown(e.value);
-            } else if constexpr (std::is_same_v<T, ConsoleLine>) {
-                out << "console line " << shown(e.text);
-            } else if constexpr (std::is_same_v<T, Unload>) {
-                out << "unload";
-            } else if constexpr (std::is_same_v<T, Reload>) {
-                out << "reload";
-            } else if constexpr (std::is_same_v<T, Release>) {
-                out << "release the plugin object, library kept";
-            } else if constexpr (std::is_same_v<T, Recreate>) {
-                out << "re-create the plugin object in the loaded library";
-            } else if constexpr (std::is_same_v<T, SettingsFrame>) {
-                constexpr const char* kControl[] = {"nowhere", "the start button", "the warp switch",
-                                                    "the controls switch", "the spawns switch", "the slider"};
-                out << "settings page: " << (e.click ? "click on " : e.down ? "press on " : "mouse over ")
-                    << kControl[e.control] << " at " << e.along;
-            } else if constexpr (std::is_same_v<T, Teardown>) {
-                constexpr const char* kHow[] = {"exitVandrel", "a release", "an unload"};
-                out << kCvarNames[e.variable] << " set to " << shown(e.value) << " at call " << e.atCall
-                    << " of the plugin's teardown in " << kHow[e.how];
-            }
-        },
-        event);
+    std::visit(Overloaded{
+                   [&](const Frame& e) {
+                       out << (e.touch ? "touch frame" : "frame") << " x" << e.repeat << " step " << e.stepMs << " ms";
+                   },
+                   [&](const Touch&) { out << "ball-hit hooks"; },
+                   [&](const Tick&) { out << "tick hooks"; },
+                   [&](const Draw&) { out << "drawables"; },
+                   [&](const RunQueue&) { out << "Execute queue"; },
+                   [&](const InputFire& e) {
+                       const ControllerInput& in = e.produced;
+                       out << "input hooks after the game produced throttle " << in.Throttle << " steer " << in.Steer
+                           << " jump " << in.Jump;
+                   },
+                   [&](const SetClock& e) { out << "clock set to " << e.ms; },
+                   [&](const Presence& e) {
+                       constexpr const char* kWhat[] = {"game event", "ball", "controller", "car count", "ball reset"};
+                       out << "toggle " << kWhat[static_cast<int>(e.what)];
+                       if (e.what == Presence::What::CarCount) out << " = " << e.carCount;
+                   },
+                   [&](const BallLocation& e) { out << "ball location " << shown(e.value); },
+                   [&](const BallVelocity& e) { out << "ball velocity " << shown(e.value); },
+                   [&](const BallRadius& e) { out << "ball radius " << e.value; },
+                   [&](const CarLocation& e) { out << "car location " << shown(e.value); },
+                   [&](const Notifier& e) {
+                       out << (e.begin ? "beginVandrel" : "exitVandrel") << " words " << shown(e.words);
+                   },
+                   [&](const CvarSet& e) {
+                       out << drill::kConsoleVariables[e.variable].name << " set to " << shown(e.value);
+                   },
+                   [&](const ConsoleLine& e) { out << "console line " << shown(e.text); },
+                   [&](const Unload&) { out << "unload"; },
+                   [&](const Reload&) { out << "reload"; },
+                   [&](const Release&) { out << "release the plugin object, library kept"; },
+                   [&](const Recreate&) { out << "re-create the plugin object in the loaded library"; },
+                   [&](const SettingsFrame& e) {
+                       out << "settings page: " << (e.click ? "click on " : e.down ? "press on " : "mouse over ")
+                           << controlName(e.control) << " at " << e.along;
+                   },
+                   [&](const Teardown& e) {
+                       constexpr const char* kHow[] = {"exitVandrel", "a release", "an unload"};
+                       out << drill::kConsoleVariables[e.variable].name << " set to " << shown(e.value)
+                           << " at call " << e.atCall << " of the plugin's teardown in " << kHow[e.how];
+                   },
+               },
+               event);
     return out.str();
 }
 

@@ -9,9 +9,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
+#include "console_variables.h"
 #include "trovekmod/value_types.h"
 
 namespace fuzzing {
@@ -64,7 +66,7 @@ struct Notifier {  // "beginVandrel" or "exitVandrel" followed by arbitrary word
     bool begin = true;
     std::string words;
 };
-struct CvarSet {  // one of the plugin's four variables set to arbitrary text
+struct CvarSet {  // one of the plugin's variables (a row of drill::kConsoleVariables) set to arbitrary text
     int variable = 0;
     std::string value;
 };
@@ -86,7 +88,20 @@ struct Recreate {};
 // one of its controls (or nowhere). A click is three frames: over, pressed,
 // released. The Execute queue is left for the host's own frames to run.
 struct SettingsFrame {
-    enum Control : std::uint8_t { Nowhere, Button, WarpSwitch, ControlsSwitch, SpawnsSwitch, Slider, kControls };
+    // Nowhere, the start button, then one control per console variable in
+    // the page's order: control kFirstVariable + k is the variable whose
+    // pagePlace is k.
+    enum Control : std::uint8_t { Nowhere, Button, kFirstVariable };
+    static constexpr int kControls = kFirstVariable + static_cast<int>(drill::kConsoleVariableCount);
+    // The control of the variable called `name`.
+    static consteval int controlOf(std::string_view name) {
+        return kFirstVariable + static_cast<int>(drill::kConsoleVariables[drill::variableIndex(name)].pagePlace);
+    }
+    // The variable a control sets; only for controls from kFirstVariable on.
+    static const drill::ConsoleVariable& variableOf(int control) {
+        return drill::kConsoleVariables[drill::kPageOrder[static_cast<std::size_t>(control - kFirstVariable)]];
+    }
+
     int control = Nowhere;
     float along = 0.5f;  // where on the control, 0 to 1 of its width (the slider's value)
     bool down = false;   // a single frame: the button held
@@ -94,11 +109,12 @@ struct SettingsFrame {
 };
 
 // A value-changed callback run by the host while the plugin tears a run down:
-// one of the four variables set to `value` when the plugin makes its
-// `atCall`-th call to the host (unhook, unhook, unhook, drawables) inside
-// "exitVandrel", a release, or an unload.
+// one of the variables set to `value` when the plugin makes its `atCall`-th
+// call to the host (unhook, unhook, unhook, drawables) inside "exitVandrel",
+// a release, or an unload.
 struct Teardown {
     enum How : std::uint8_t { Exit, ReleaseObject, UnloadLibrary, kHows };
+    static constexpr int kCalls = 4;
     int how = Exit;
     int atCall = 0;
     int variable = 0;
@@ -108,9 +124,6 @@ struct Teardown {
 using Event = std::variant<Frame, Touch, Tick, Draw, RunQueue, InputFire, SetClock, Presence, BallLocation,
                            BallVelocity, BallRadius, CarLocation, Notifier, CvarSet, ConsoleLine, Unload, Reload,
                            Release, Recreate, SettingsFrame, Teardown>;
-
-inline constexpr const char* kCvarNames[] = {"disableControls", "preShotMovement", "vandrel_difficulty",
-                                             "enable_random_spawns"};
 
 // Reads events off a byte string.
 class EventReader {

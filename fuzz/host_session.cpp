@@ -9,6 +9,7 @@
 
 #include "engine_view.h"
 #include "host/loader.h"
+#include "overloaded.h"
 
 namespace fuzzing {
 
@@ -246,9 +247,8 @@ void HostSession::teardown(const Teardown& event) {
         if (entry.fire) return;
         if (entry.name != "GameWrapper::UnhookEvent" && entry.name != "GameWrapper::UnregisterDrawables") return;
         if (calls++ != event.atCall) return;
-        if (host::Cvar* cvar = host_.console().findCvar(kCvarNames[event.variable])) {
-            host_.console().setCvar(*cvar, event.value);
-        }
+        host::Cvar* cvar = host_.console().findCvar(drill::kConsoleVariables[event.variable].name);
+        if (cvar != nullptr) host_.console().setCvar(*cvar, event.value);
     });
     switch (event.how) {
         case Teardown::Exit: host_.console().execute("exitVandrel"); break;
@@ -272,76 +272,70 @@ void HostSession::apply(const Event& event) {
     checks_.setEvent(eventNumber_, event);
 
     host::World& world = host_.world();
-    std::visit(
-        [&](const auto& e) {
-            using T = std::decay_t<decltype(e)>;
-            if constexpr (std::is_same_v<T, Frame>) {
-                for (int i = 0; i < e.repeat; ++i) frame(e.stepMs, e.touch);
-            } else if constexpr (std::is_same_v<T, Touch>) {
-                host_.hooks().fire(kBallHitFunction);
-            } else if constexpr (std::is_same_v<T, Tick>) {
-                host_.hooks().fire(kViewportTickFunction);
-            } else if constexpr (std::is_same_v<T, Draw>) {
-                host_.drawables().draw();
-                checks_.afterDraw(run());
-            } else if constexpr (std::is_same_v<T, RunQueue>) {
-                host_.executeQueue().run();
-            } else if constexpr (std::is_same_v<T, InputFire>) {
-                fireInputHooks(e.produced);
-            } else if constexpr (std::is_same_v<T, SetClock>) {
-                host_.clock().set(e.ms);
-            } else if constexpr (std::is_same_v<T, Presence>) {
-                switch (e.what) {
-                    case Presence::What::GameEvent: world.gameEventPresent = !world.gameEventPresent; break;
-                    case Presence::What::Ball: world.ballPresent = !world.ballPresent; break;
-                    case Presence::What::Controller: world.controllerPresent = !world.controllerPresent; break;
-                    case Presence::What::CarCount: world.carCount = e.carCount; break;
-                    case Presence::What::ResetBalls: world.resetBringsBall = !world.resetBringsBall; break;
-                }
-            } else if constexpr (std::is_same_v<T, BallLocation>) {
-                world.ball.location = e.value;
-            } else if constexpr (std::is_same_v<T, BallVelocity>) {
-                world.ball.velocity = e.value;
-            } else if constexpr (std::is_same_v<T, BallRadius>) {
-                world.ball.radius = e.value;
-            } else if constexpr (std::is_same_v<T, CarLocation>) {
-                world.playerCar().location = e.value;
-            } else if constexpr (std::is_same_v<T, Notifier>) {
-                const std::string name = e.begin ? "beginVandrel" : "exitVandrel";
-                host_.console().execute(e.words.empty() ? name : name + " " + e.words);
-                // Words without a ';' make one command: one run started by
-                // a live object's "beginVandrel", none otherwise.
-                const int wanted = e.begin && checks_.objectLive() ? 1 : 0;
-                if (e.words.find(';') == std::string::npos && checks_.startLinesInEvent() != wanted) {
-                    checks_.fail(std::to_string(checks_.startLinesInEvent()) + " runs started where " +
-                                 std::to_string(wanted) + " should");
-                }
-            } else if constexpr (std::is_same_v<T, CvarSet>) {
-                host_.console().execute(std::string(kCvarNames[e.variable]) + " " + e.value);
-            } else if constexpr (std::is_same_v<T, ConsoleLine>) {
-                host_.console().execute(e.text);
-            } else if constexpr (std::is_same_v<T, Unload>) {
-                if (loaded_) unload();
-            } else if constexpr (std::is_same_v<T, Reload>) {
-                if (loaded_) unload();
-                load();
-            } else if constexpr (std::is_same_v<T, Release>) {
-                if (object_.exists()) release();
-            } else if constexpr (std::is_same_v<T, Recreate>) {
-                recreate();
-            } else if constexpr (std::is_same_v<T, SettingsFrame>) {
-                if (e.click) {
-                    settingsFrame(e.control, e.along, false);
-                    settingsFrame(e.control, e.along, true);
-                    settingsFrame(e.control, e.along, false);
-                } else {
-                    settingsFrame(e.control, e.along, e.down);
-                }
-            } else if constexpr (std::is_same_v<T, Teardown>) {
-                teardown(e);
-            }
-        },
-        event);
+    std::visit(Overloaded{
+                   [&](const Frame& e) {
+                       for (int i = 0; i < e.repeat; ++i) frame(e.stepMs, e.touch);
+                   },
+                   [&](const Touch&) { host_.hooks().fire(kBallHitFunction); },
+                   [&](const Tick&) { host_.hooks().fire(kViewportTickFunction); },
+                   [&](const Draw&) {
+                       host_.drawables().draw();
+                       checks_.afterDraw(run());
+                   },
+                   [&](const RunQueue&) { host_.executeQueue().run(); },
+                   [&](const InputFire& e) { fireInputHooks(e.produced); },
+                   [&](const SetClock& e) { host_.clock().set(e.ms); },
+                   [&](const Presence& e) {
+                       switch (e.what) {
+                           case Presence::What::GameEvent: world.gameEventPresent = !world.gameEventPresent; break;
+                           case Presence::What::Ball: world.ballPresent = !world.ballPresent; break;
+                           case Presence::What::Controller: world.controllerPresent = !world.controllerPresent; break;
+                           case Presence::What::CarCount: world.carCount = e.carCount; break;
+                           case Presence::What::ResetBalls: world.resetBringsBall = !world.resetBringsBall; break;
+                       }
+                   },
+                   [&](const BallLocation& e) { world.ball.location = e.value; },
+                   [&](const BallVelocity& e) { world.ball.velocity = e.value; },
+                   [&](const BallRadius& e) { world.ball.radius = e.value; },
+                   [&](const CarLocation& e) { world.playerCar().location = e.value; },
+                   [&](const Notifier& e) {
+                       const std::string name = e.begin ? "beginVandrel" : "exitVandrel";
+                       host_.console().execute(e.words.empty() ? name : name + " " + e.words);
+                       // Words without a ';' make one command: one run started by
+                       // a live object's "beginVandrel", none otherwise.
+                       const int wanted = e.begin && checks_.objectLive() ? 1 : 0;
+                       if (e.words.find(';') == std::string::npos && checks_.startLinesInEvent() != wanted) {
+                           checks_.fail(std::to_string(checks_.startLinesInEvent()) + " runs started where " +
+                                        std::to_string(wanted) + " should");
+                       }
+                   },
+                   [&](const CvarSet& e) {
+                       host_.console().execute(std::string(drill::kConsoleVariables[e.variable].name) + " " + e.value);
+                   },
+                   [&](const ConsoleLine& e) { host_.console().execute(e.text); },
+                   [&](const Unload&) {
+                       if (loaded_) unload();
+                   },
+                   [&](const Reload&) {
+                       if (loaded_) unload();
+                       load();
+                   },
+                   [&](const Release&) {
+                       if (object_.exists()) release();
+                   },
+                   [&](const Recreate&) { recreate(); },
+                   [&](const SettingsFrame& e) {
+                       if (e.click) {
+                           settingsFrame(e.control, e.along, false);
+                           settingsFrame(e.control, e.along, true);
+                           settingsFrame(e.control, e.along, false);
+                       } else {
+                           settingsFrame(e.control, e.along, e.down);
+                       }
+                   },
+                   [&](const Teardown& e) { teardown(e); },
+               },
+               event);
     // A frame has checked after each of its repeats.
     if (!std::holds_alternative<Frame>(event)) afterEvent();
 }

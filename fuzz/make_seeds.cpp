@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -14,6 +15,13 @@ namespace {
 using namespace fuzzing;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr int kVariables = static_cast<int>(std::size(drill::kConsoleVariables));
+
+// The rows of the variables the seeds set by name.
+constexpr int kDisableControls = static_cast<int>(drill::variableIndex("disableControls"));
+constexpr int kPreShotMovement = static_cast<int>(drill::variableIndex("preShotMovement"));
+constexpr int kDifficulty = static_cast<int>(drill::variableIndex("vandrel_difficulty"));
+constexpr int kRandomSpawns = static_cast<int>(drill::variableIndex("enable_random_spawns"));
 constexpr double kFrame120 = 1000.0 / 120.0;
 
 Frame frame(double step, int repeat = 1, bool touch = false) { return Frame{step, repeat, touch}; }
@@ -58,14 +66,17 @@ EventWriter recreateInLoadedLibrary() {
     EventWriter w;
     w << Notifier{true, ""};
     upToFlight(w);
-    w << Release{} << CvarSet{2, "250"} << CvarSet{0, "0"} << Notifier{true, ""} << frame(16, 2) << RunQueue{};
-    w << Recreate{} << CvarSet{2, "100"} << CvarSet{1, "0"} << CvarSet{3, "1"} << Notifier{true, ""};
+    w << Release{} << CvarSet{kDifficulty, "250"} << CvarSet{kDisableControls, "0"} << Notifier{true, ""}
+      << frame(16, 2) << RunQueue{};
+    w << Recreate{} << CvarSet{kDifficulty, "100"} << CvarSet{kPreShotMovement, "0"} << CvarSet{kRandomSpawns, "1"}
+      << Notifier{true, ""};
     upToFlight(w);
     save(w);
-    w << Recreate{} << frame(16, 2) << CvarSet{2, "999"} << Notifier{true, "again"};
+    w << Recreate{} << frame(16, 2) << CvarSet{kDifficulty, "999"} << Notifier{true, "again"};
     upToFlight(w);
     goal(w);
-    w << Recreate{} << Recreate{} << CvarSet{0, "1"} << Unload{} << CvarSet{2, "5"} << Recreate{} << CvarSet{2, "6"};
+    w << Recreate{} << Recreate{} << CvarSet{kDisableControls, "1"} << Unload{} << CvarSet{kDifficulty, "5"}
+      << Recreate{} << CvarSet{kDifficulty, "6"};
     return w;
 }
 
@@ -74,19 +85,25 @@ EventWriter recreateInLoadedLibrary() {
 // start button clicked with and without a run, presses released elsewhere.
 EventWriter settingsPage() {
     using S = SettingsFrame;
+    constexpr int kWarpSwitch = S::controlOf("preShotMovement");
+    constexpr int kControlsSwitch = S::controlOf("disableControls");
+    constexpr int kSpawnsSwitch = S::controlOf("enable_random_spawns");
+    constexpr int kSlider = S::controlOf("vandrel_difficulty");
     EventWriter w;
     w << S{S::Nowhere, 0.0f, false, false};
-    for (int control : {S::WarpSwitch, S::ControlsSwitch, S::SpawnsSwitch}) w << S{control, 0.5f, false, true};
-    w << S{S::Slider, 0.0f, false, true} << S{S::Slider, 1.0f, false, true} << S{S::Slider, 0.4f, false, true};
+    for (int control : {kWarpSwitch, kControlsSwitch, kSpawnsSwitch}) w << S{control, 0.5f, false, true};
+    w << S{kSlider, 0.0f, false, true} << S{kSlider, 1.0f, false, true} << S{kSlider, 0.4f, false, true};
     w << S{S::Button, 0.5f, false, true} << frame(16);
     upToFlight(w);
-    w << S{S::ControlsSwitch, 0.5f, false, true} << S{S::Slider, 0.7f, true, false} << S{S::Slider, 0.2f, true, false};
-    w << S{S::Slider, 0.2f, false, false} << frame(16);
+    w << S{kControlsSwitch, 0.5f, false, true} << S{kSlider, 0.7f, true, false} << S{kSlider, 0.2f, true, false};
+    w << S{kSlider, 0.2f, false, false} << frame(16);
     save(w);
-    w << S{S::WarpSwitch, 0.5f, true, false} << S{S::SpawnsSwitch, 0.5f, false, false};  // pressed on one, released on another
+    // Pressed on one switch, released on another.
+    w << S{kWarpSwitch, 0.5f, true, false} << S{kSpawnsSwitch, 0.5f, false, false};
     w << S{S::Button, 0.5f, false, true} << S{S::Button, 0.5f, false, true} << RunQueue{};
-    w << CvarSet{2, "250.5"} << S{S::Nowhere, 0.0f, false, false} << CvarSet{2, "1e30"} << S{S::Slider, 0.5f, false, false};
-    for (int control : {S::WarpSwitch, S::ControlsSwitch, S::SpawnsSwitch}) w << S{control, 0.5f, false, true};
+    w << CvarSet{kDifficulty, "250.5"} << S{S::Nowhere, 0.0f, false, false} << CvarSet{kDifficulty, "1e30"}
+      << S{kSlider, 0.5f, false, false};
+    for (int control : {kWarpSwitch, kControlsSwitch, kSpawnsSwitch}) w << S{control, 0.5f, false, true};
     w << frame(16, 4);
     return w;
 }
@@ -111,20 +128,21 @@ EventWriter executeAcrossUnload() {
 // teardown's calls to the host: in "exitVandrel", a release or an unload.
 EventWriter teardownValueChange(int how) {
     EventWriter w;
-    for (int at = 0; at < 4; ++at) {
+    for (int at = 0; at < Teardown::kCalls; ++at) {
         w << Notifier{true, ""};
         upToFlight(w);
-        w << Teardown{how, at, (at + how) % 4, at % 2 == 0 ? "250" : "0"};
+        w << Teardown{how, at, (at + how) % kVariables, at % 2 == 0 ? "250" : "0"};
         if (how == Teardown::ReleaseObject) w << Recreate{};
         if (how == Teardown::UnloadLibrary) w << Reload{};
     }
-    w << Teardown{how, 0, 2, "400"} << frame(16);
+    w << Teardown{how, 0, kDifficulty, "400"} << frame(16);
     return w;
 }
 
 EventWriter settingsAndRestart() {
     EventWriter w;
-    w << CvarSet{2, "1221"} << CvarSet{0, "0"} << CvarSet{1, "0"} << CvarSet{3, "1"};
+    w << CvarSet{kDifficulty, "1221"} << CvarSet{kDisableControls, "0"} << CvarSet{kPreShotMovement, "0"}
+      << CvarSet{kRandomSpawns, "1"};
     w << Notifier{true, "with some words"};
     for (int shot = 0; shot < 3; ++shot) {
         upToFlight(w);
@@ -134,7 +152,7 @@ EventWriter settingsAndRestart() {
     w << Notifier{true, ""};  // again, with the shot in flight
     upToFlight(w);
     goal(w);
-    w << CvarSet{2, "100000"} << CvarSet{0, "1"};
+    w << CvarSet{kDifficulty, "100000"} << CvarSet{kDisableControls, "1"};
     upToFlight(w);
     save(w);
     w << Notifier{false, "now please"} << frame(16, 3) << Notifier{false, ""} << Notifier{true, ""} << frame(16);
@@ -175,18 +193,18 @@ EventWriter consoleNoise() {
     EventWriter w;
     w << ConsoleLine{"beginVandrel {} %s %n; exitVandrel \"a;b\"; vandrel_difficulty"};
     w << ConsoleLine{"vandrel_difficulty 1 2"} << ConsoleLine{"BEGINVANDREL"} << ConsoleLine{";;;"};
-    w << CvarSet{2, std::string(10000, '9')} << ConsoleLine{std::string(10000, 'x')};
+    w << CvarSet{kDifficulty, std::string(10000, '9')} << ConsoleLine{std::string(10000, 'x')};
     w << Notifier{true, "%n%n%n {0} \"unterminated"};
     w << frame(kFrame120, 4, true) << frame(kFrame120, 4) << Notifier{false, std::string(300, ';')};
     return w;
 }
 
-// Each of the four variables set to each kind of text a player may type.
+// Each variable set to each kind of text a player may type.
 EventWriter variableNoise() {
     EventWriter w;
     w << Notifier{true, ""};
     for (const char* value : {"", "abc", "nan", "inf", "-inf", "1e40", "\" 12 \"", "0x10", "1,5", "1220"}) {
-        for (int variable = 0; variable < 4; ++variable) w << CvarSet{variable, value};
+        for (int variable = 0; variable < kVariables; ++variable) w << CvarSet{variable, value};
     }
     w << frame(kFrame120, 4, true);
     return w;

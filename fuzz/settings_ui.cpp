@@ -47,9 +47,15 @@ ImVec2 SettingsUi::pointOn(int control, float along) const {
     const ImGuiStyle& style = ImGui::GetStyle();
     const float frameHeight = ImGui::GetFontSize() + style.FramePadding.y * 2.0f;
     const float top = style.WindowPadding.y + static_cast<float>(control - 1) * (frameHeight + style.ItemSpacing.y);
-    float width = frameHeight;  // a checkbox's square
-    if (control == SettingsFrame::Button) width = ImGui::CalcTextSize(kButtonLabel).x + style.FramePadding.x * 2.0f;
-    if (control == SettingsFrame::Slider) width = std::floor(kWindowSize.x * 0.65f);
+    float width = 0.0f;
+    if (control == SettingsFrame::Button) {
+        width = ImGui::CalcTextSize(kButtonLabel).x + style.FramePadding.x * 2.0f;
+    } else {
+        switch (SettingsFrame::variableOf(control).control) {
+            case drill::PageControl::Checkbox: width = frameHeight; break;  // its square
+            case drill::PageControl::Slider: width = std::floor(kWindowSize.x * 0.65f); break;
+        }
+    }
     // Inside the frame: a pixel in from either end, in the middle row.
     const float x = style.WindowPadding.x + 1.0f + along * (width - 2.0f);
     return ImVec2(x, top + frameHeight / 2.0f);

@@ -3,6 +3,7 @@
 // the page keeps nothing between calls.
 #include <imgui.h>
 
+#include "console_variables.h"
 #include "vandrel.h"
 
 namespace {
@@ -14,10 +15,19 @@ void tooltipWhileHovered(const char* text) {
 }
 
 // An on/off variable as a checkbox; written only when the player clicks.
-void switchFor(CVarWrapper variable, const char* label, const char* tooltip) {
+void checkboxFor(CVarWrapper variable, const drill::ConsoleVariable& row) {
     bool on = variable.getBoolValue();
-    if (ImGui::Checkbox(label, &on)) variable.setValue(on ? 1 : 0);
-    tooltipWhileHovered(tooltip);
+    if (ImGui::Checkbox(row.label, &on)) variable.setValue(on ? 1 : 0);
+    if (row.tooltip != nullptr) tooltipWhileHovered(row.tooltip);
+}
+
+// A whole-number variable as a slider, written back on every call, moved or
+// not: the host decides whether an unchanged value counts as a change.
+void sliderFor(CVarWrapper variable, const drill::ConsoleVariable& row) {
+    int value = variable.getIntValue();
+    ImGui::SliderInt(row.label, &value, row.sliderMin, row.sliderMax, row.sliderFormat);
+    if (row.tooltip != nullptr) tooltipWhileHovered(row.tooltip);
+    variable.setValue(value);
 }
 
 }  // namespace
@@ -45,26 +55,15 @@ void Vandrel::DrawSettings() {
     }
     tooltipWhileHovered("Enter Vandrel (must be in freeplay)");
 
-    CVarWrapper preShotMovement = cvarManagerWrapper->getCvar("preShotMovement");
-    if (!preShotMovement) return;
-    switchFor(preShotMovement, "Warp ball position before shot", "Toggle rapid movement of the ball prior to the shot");
-
-    CVarWrapper disableControls = cvarManagerWrapper->getCvar("disableControls");
-    if (!disableControls) return;
-    switchFor(disableControls, "Disable controls prior to shot",
-              "Toggle on to disable controls prior to the shot, preventing you from guessing and forcing you to "
-              "react in a shorter period of time ");
-
-    CVarWrapper randomSpawns = cvarManagerWrapper->getCvar("enable_random_spawns");
-    if (!randomSpawns) return;
-    switchFor(randomSpawns, "Enable multiple different spawn locations for the car to be randomly selected for each shot",
-              "Toggle on to randomize the car spawn point on each shot");
-
-    CVarWrapper difficulty = cvarManagerWrapper->getCvar("vandrel_difficulty");
-    if (!difficulty) return;
-    int value = difficulty.getIntValue();
-    ImGui::SliderInt("Difficulty", &value, 0, 999, "%d");
-    // Written back on every call, moved or not; the host decides whether an
-    // unchanged value counts as a change.
-    difficulty.setValue(value);
+    // Each control in its place on the page. A variable the host no longer
+    // has ends the page there.
+    for (const std::size_t index : drill::kPageOrder) {
+        const drill::ConsoleVariable& row = drill::kConsoleVariables[index];
+        CVarWrapper variable = cvarManagerWrapper->getCvar(row.name);
+        if (!variable) return;
+        switch (row.control) {
+            case drill::PageControl::Checkbox: checkboxFor(variable, row); break;
+            case drill::PageControl::Slider: sliderFor(variable, row); break;
+        }
+    }
 }

@@ -8,8 +8,6 @@ namespace sim {
 
 namespace {
 
-inline constexpr std::string_view kSpeedPrefix = "SPEED == ";
-
 const std::string* textArg(const host::JournalEntry& entry, std::size_t index) {
     if (entry.args.size() <= index) return nullptr;
     return std::get_if<std::string>(&entry.args[index]);
@@ -35,8 +33,8 @@ void ShotLog::observe(const host::JournalEntry& entry) {
     }
     if (entry.name == "CVarManagerWrapper::log") {
         const std::string* text = textArg(entry, 0);
-        if (text && text->starts_with(kSpeedPrefix)) {
-            lastSpeedLine_ = wholeNumber<long long>(std::string_view(*text).substr(kSpeedPrefix.size()));
+        if (text && text->starts_with(kSpeedLinePrefix)) {
+            lastSpeedLine_ = wholeNumber<long long>(std::string_view(*text).substr(kSpeedLinePrefix.size()));
         }
     } else if (entry.name == "ServerWrapper::GenerateShot") {
         ShotRecord shot;

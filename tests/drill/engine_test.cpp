@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "console_variables.h"
 #include "kit/host_fixture.h"
 
 namespace {
@@ -41,28 +42,30 @@ TEST_F(NewEngine, StartsIdleWithTheDefaultsOfItsSettings) {
     EXPECT_EQ(run().gameWrapper, host.game());
 }
 
-TEST_F(NewEngine, RegistersTheFourVariablesEachFollowedByItsCallback) {
+TEST_F(NewEngine, RegistersEveryVariableInTableOrderEachFollowedByItsCallback) {
     const auto ops = opNames(journal());
-    EXPECT_THAT(ops, ElementsAre("CVarManagerWrapper::registerCvar", "CVarWrapper::addOnValueChanged",
-                                 "CVarManagerWrapper::registerCvar", "CVarWrapper::addOnValueChanged",
-                                 "CVarManagerWrapper::registerCvar", "CVarWrapper::addOnValueChanged",
-                                 "CVarManagerWrapper::registerCvar", "CVarWrapper::addOnValueChanged"));
-    const auto registrations = opsNamed(journal(), "CVarManagerWrapper::registerCvar");
-    const char* names[] = {"disableControls", "preShotMovement", "vandrel_difficulty", "enable_random_spawns"};
-    const char* defaults[] = {"1", "1", "400.0", "0"};
-    for (std::size_t i = 0; i < 4; ++i) {
-        const auto& args = registrations[i].args;
-        EXPECT_EQ(std::get<std::string>(args[0]), names[i]);
-        EXPECT_EQ(std::get<std::string>(args[1]), defaults[i]);
-        EXPECT_EQ(std::get<bool>(args[3]), true);
-        EXPECT_EQ(std::get<bool>(args[4]), false);
-        EXPECT_EQ(std::get<float>(args[5]), 0.0f);
-        EXPECT_EQ(std::get<bool>(args[6]), false);
-        EXPECT_EQ(std::get<float>(args[7]), 0.0f);
-        EXPECT_EQ(std::get<bool>(args[8]), true);
+    ASSERT_EQ(ops.size(), 2 * std::size(drill::kConsoleVariables));
+    for (std::size_t i = 0; i < ops.size(); i += 2) {
+        EXPECT_EQ(ops[i], "CVarManagerWrapper::registerCvar") << i;
+        EXPECT_EQ(ops[i + 1], "CVarWrapper::addOnValueChanged") << i;
     }
-    EXPECT_EQ(std::get<std::string>(registrations[2].args[2]),
-              "Higher numbers make the drill harder by increasing the average speed of the shots");
+    const auto registrations = opsNamed(journal(), "CVarManagerWrapper::registerCvar");
+    const auto callbacks = opsNamed(journal(), "CVarWrapper::addOnValueChanged");
+    for (std::size_t i = 0; i < std::size(drill::kConsoleVariables); ++i) {
+        const drill::ConsoleVariable& row = drill::kConsoleVariables[i];
+        const auto& args = registrations[i].args;
+        EXPECT_EQ(std::get<std::string>(args[0]), row.name);
+        EXPECT_EQ(std::get<std::string>(args[1]), row.defaultText) << row.name;
+        EXPECT_EQ(std::get<std::string>(args[2]), row.description) << row.name;
+        // Searchable, no bounds, saved: the same for every variable.
+        EXPECT_EQ(std::get<bool>(args[3]), true) << row.name;
+        EXPECT_EQ(std::get<bool>(args[4]), false) << row.name;
+        EXPECT_EQ(std::get<float>(args[5]), 0.0f) << row.name;
+        EXPECT_EQ(std::get<bool>(args[6]), false) << row.name;
+        EXPECT_EQ(std::get<float>(args[7]), 0.0f) << row.name;
+        EXPECT_EQ(std::get<bool>(args[8]), true) << row.name;
+        EXPECT_EQ(callbacks[i].obj, std::string("cvar:") + row.name);
+    }
 }
 
 using RunLifecycle = EngineTest;

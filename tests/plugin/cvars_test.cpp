@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <iterator>
+
+#include "console_variables.h"
 #include "kit/host_fixture.h"
 
 namespace {
@@ -22,17 +25,62 @@ TEST_F(Registration, VariablesThenNotifiersInOrder) {
             registered.push_back("callback on " + entry.obj);
         }
     }
-    EXPECT_THAT(registered,
-                ElementsAre("disableControls", "callback on cvar:disableControls", "preShotMovement",
-                            "callback on cvar:preShotMovement", "vandrel_difficulty",
-                            "callback on cvar:vandrel_difficulty", "enable_random_spawns",
-                            "callback on cvar:enable_random_spawns", "beginVandrel", "exitVandrel"));
+    std::vector<std::string> expected;
+    for (const drill::ConsoleVariable& row : drill::kConsoleVariables) {
+        expected.push_back(row.name);
+        expected.push_back(std::string("callback on cvar:") + row.name);
+    }
+    expected.push_back("beginVandrel");
+    expected.push_back("exitVandrel");
+    EXPECT_EQ(registered, expected);
     const auto notifiers = opsNamed(host.journal().entries(), "CVarManagerWrapper::registerNotifier");
     EXPECT_EQ(std::get<std::string>(notifiers[0].args[1]), "Begin Vandrel");
     EXPECT_EQ(std::get<std::string>(notifiers[1].args[1]), "Exit Vandrel");
     EXPECT_EQ(std::get<std::int64_t>(notifiers[0].args[2]), 4);
     EXPECT_EQ(std::get<std::int64_t>(notifiers[1].args[2]), 4);
     EXPECT_TRUE(host.consoleLog().lines().empty()) << "registration logs nothing";
+}
+
+// What players and their saved settings rely on, as the README lists it: the
+// names, the defaults, the descriptions the host's console shows, and which
+// of the run's settings each variable drives (none: the difficulty, whose
+// factor is checked below). Written out here, apart from the table, so that a
+// change to any of them is a deliberate one; a new variable needs its entry.
+struct Published {
+    const char* name;
+    const char* defaultText;
+    const char* description;
+    bool RunState::*flag;
+};
+
+const Published kPublished[] = {
+    {"disableControls", "1", "Set to 1 to disable car controls prior to the shot", &RunState::disableControls},
+    {"preShotMovement", "1", "Set to 1 to turn on pre shot movement", &RunState::preShotMovement},
+    {"vandrel_difficulty", "400.0",
+     "Higher numbers make the drill harder by increasing the average speed of the shots", nullptr},
+    {"enable_random_spawns", "0", "Set to 1 to enable multiple different spawn locations for the car",
+     &RunState::randomSpawns},
+};
+
+const Published* publishedAs(const std::string& name) {
+    for (const Published& p : kPublished) {
+        if (name == p.name) return &p;
+    }
+    return nullptr;
+}
+
+TEST_F(Registration, EachVariableIsRegisteredAsPublished) {
+    static_assert(std::size(kPublished) == std::size(drill::kConsoleVariables),
+                  "a new console variable needs its published name, default and description here");
+    const auto registrations = opsNamed(host.journal().entries(), "CVarManagerWrapper::registerCvar");
+    ASSERT_EQ(registrations.size(), std::size(kPublished));
+    for (const auto& registration : registrations) {
+        const std::string name = std::get<std::string>(registration.args[0]);
+        const Published* published = publishedAs(name);
+        ASSERT_NE(published, nullptr) << name << " is registered but not published";
+        EXPECT_EQ(std::get<std::string>(registration.args[1]), published->defaultText) << name;
+        EXPECT_EQ(std::get<std::string>(registration.args[2]), published->description) << name;
+    }
 }
 
 using Settings = testkit::EngineTest;
@@ -60,23 +108,22 @@ TEST_F(Settings, DifficultyStoresAndLogsTheFactor) {
 }
 
 TEST_F(Settings, SwitchesCarryTheirValueSilently) {
-    struct Case {
-        const char* command;
-        bool RunState::*field;
-        bool expected;
-    };
-    const Case cases[] = {
-        {"enable_random_spawns 1", &RunState::randomSpawns, true},
-        {"enable_random_spawns 0", &RunState::randomSpawns, false},
-        {"disableControls 0", &RunState::disableControls, false},
-        {"disableControls 1", &RunState::disableControls, true},
-        {"preShotMovement 0", &RunState::preShotMovement, false},
-        {"preShotMovement 1", &RunState::preShotMovement, true},
-    };
-    for (const auto& c : cases) {
-        host.console().execute(c.command);
-        EXPECT_EQ(run().*c.field, c.expected) << c.command;
+    int switches = 0;
+    for (const drill::ConsoleVariable& row : drill::kConsoleVariables) {
+        const Published* published = publishedAs(row.name);
+        ASSERT_NE(published, nullptr) << row.name;
+        if (row.mirror != drill::Mirror::Switch) {
+            EXPECT_EQ(published->flag, nullptr) << row.name << " is published as a switch";
+            continue;
+        }
+        ASSERT_NE(published->flag, nullptr) << row.name << " is published as driving none of the run's switches";
+        ++switches;
+        for (const char* value : {"0", "1", "0"}) {
+            host.console().execute(std::string(row.name) + " " + value);
+            EXPECT_EQ(run().*published->flag, value[0] == '1') << row.name << " " << value;
+        }
     }
+    EXPECT_GT(switches, 0);
     EXPECT_TRUE(host.consoleLog().lines().empty());
 }
 
@@ -114,7 +161,7 @@ TEST_F(Notifiers, UnloadEndsARunAndLeavesTheVariables) {
     ASSERT_EQ(host.hooks().count(), 3);
     plugin->unload();
     EXPECT_EQ(plugin->leftoverAtUnload(), 0);
-    EXPECT_EQ(host.console().cvarNames().size(), 4u);
+    EXPECT_EQ(host.console().cvarNames().size(), std::size(drill::kConsoleVariables));
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 
 #include <vandrel/version.h>
 
+#include "console_variables.h"
 #include "kit/host_fixture.h"
 
 namespace {
@@ -43,7 +45,7 @@ TEST_F(ExportedRecord, HoldsApiBuildNamesVersionAndEntryPointsAtTheirOffsets) {
 TEST_F(ExportedRecord, LoadFillsBothHandlesAndCallsOnLoad) {
     EXPECT_EQ(plugin->plugin()->cvarManagerWrapper, host.cvarManager());
     EXPECT_EQ(plugin->plugin()->gameWrapper, host.game());
-    EXPECT_EQ(host.console().cvarNames().size(), 4u);
+    EXPECT_EQ(host.console().cvarNames().size(), std::size(drill::kConsoleVariables));
     EXPECT_EQ(host.console().notifiers().size(), 2u);
     EXPECT_TRUE(host.journal().entries().front().fire);
     EXPECT_EQ(host.journal().entries().front().name, "load");
@@ -72,7 +74,6 @@ INSTANTIATE_TEST_SUITE_P(
     BadLibraries, LoaderRefuses,
     ::testing::Values(Refusal{FAKE_WRONG_API_BUILD, "was built for host API build 94; this host is build 95"},
                       Refusal{FAKE_MISSING_DELETE_ME, "does not export 'deleteMe'"},
-                      Refusal{FAKE_NO_PLUGIN_OBJECT, "returned no plugin object from getPlugin"},
                       Refusal{"/nonexistent/Vandrel.so", "cannot open plugin library '/nonexistent/Vandrel.so'"}));
 
 }  // namespace

@@ -7,12 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <vector>
 
+#include "console_variables.h"
 #include "drill_math.h"
 #include "kit/host_fixture.h"
 
@@ -77,52 +78,78 @@ const HostileValue kHostileValues[] = {
 
 // ------------------------------------------------------------- variables
 
+// Every row of the drill's table, read back through what the row says it
+// drives: a switch's member of the run, or the difficulty's factor.
 struct Variable {
-    const char* name;
-    const char* start;  // set first, so that an accepted value shows
-    // The engine field the variable drives, as a number, and what it holds
-    // after the variable has taken `number`.
-    std::function<double(const RunState&)> field;
-    std::function<double(double number)> fieldFor;
-    bool logsDifficulty;
+    const drill::ConsoleVariable* row;
+    const drill::ConsoleVariable* operator->() const { return row; }
 };
 
-void PrintTo(const Variable& v, std::ostream* os) { *os << v.name; }
+void PrintTo(const Variable& v, std::ostream* os) { *os << v->name; }
 
-// A switch is on when the whole part of its number is not zero.
-double switchFor(double number) { return std::trunc(number) != 0.0 ? 1.0 : 0.0; }
+std::vector<Variable> everyVariable() {
+    std::vector<Variable> rows;
+    for (const drill::ConsoleVariable& row : drill::kConsoleVariables) rows.push_back({&row});
+    return rows;
+}
 
-const Variable kVariables[] = {
-    {"disableControls", "0", [](const RunState& e) { return e.disableControls ? 1.0 : 0.0; }, switchFor, false},
-    {"preShotMovement", "0", [](const RunState& e) { return e.preShotMovement ? 1.0 : 0.0; }, switchFor, false},
-    {"enable_random_spawns", "0", [](const RunState& e) { return e.randomSpawns ? 1.0 : 0.0; }, switchFor,
-     false},
-    {"vandrel_difficulty", "400", [](const RunState& e) { return double{e.difficultyFactor}; },
-     [](double number) { return double{drill::difficultyFactorFor(static_cast<float>(number))}; }, true},
-};
+// Set first, so that an accepted value shows: off for a switch, the
+// difficulty's default for the difficulty.
+const char* startOf(Variable v) {
+    switch (v->mirror) {
+        case drill::Mirror::Switch: return "0";
+        case drill::Mirror::Difficulty: return "400";
+    }
+    ADD_FAILURE() << v->name << ": no start value for its kind";
+    return "0";
+}
+
+// The run's field the variable drives, as a number.
+double fieldOf(Variable v, const RunState& run) {
+    switch (v->mirror) {
+        case drill::Mirror::Switch: return run.*(v->flag) ? 1.0 : 0.0;
+        case drill::Mirror::Difficulty: return double{run.difficultyFactor};
+    }
+    ADD_FAILURE() << v->name << ": no field for its kind";
+    return 0.0;
+}
+
+// What that field holds after the variable has taken `number`: a switch is on
+// when the whole part of its number is not zero.
+double fieldFor(Variable v, double number) {
+    switch (v->mirror) {
+        case drill::Mirror::Switch: return std::trunc(number) != 0.0 ? 1.0 : 0.0;
+        case drill::Mirror::Difficulty: return double{drill::difficultyFactorFor(static_cast<float>(number))};
+    }
+    ADD_FAILURE() << v->name << ": no field value for its kind";
+    return 0.0;
+}
+
+bool logsDifficulty(Variable v) { return v->mirror == drill::Mirror::Difficulty; }
 
 class HostileConsole : public EngineTest, public ::testing::WithParamInterface<std::tuple<Variable, HostileValue>> {};
 
 TEST_P(HostileConsole, GivesOneDefinedResultAndSaysWhatItRefused) {
     const auto& [variable, value] = GetParam();
-    host.console().execute(std::string(variable.name) + " " + variable.start);
-    const double before = variable.field(run());
-    const std::string textBefore = host.console().findCvar(variable.name)->value;
+    const char* start = startOf(variable);
+    host.console().execute(std::string(variable->name) + " " + start);
+    const double before = fieldOf(variable, run());
+    const std::string textBefore = host.console().findCvar(variable->name)->value;
     host.consoleLog().clear();
     host.journal().clear();
 
-    host.console().execute(std::string(variable.name) + " \"" + value.typed + "\"");
+    host.console().execute(std::string(variable->name) + " \"" + value.typed + "\"");
 
-    const std::string text = host.console().findCvar(variable.name)->value;
+    const std::string text = host.console().findCvar(variable->name)->value;
     int changes = 0;
     for (const auto& entry : host.journal().entries()) changes += entry.fire && entry.name == "cvar_changed";
     if (value.outcome == Outcome::Accepted) {
         // A value equal to the one in force changes nothing, not even the text.
-        const bool same = value.number == std::stod(variable.start);
+        const bool same = value.number == std::stod(start);
         EXPECT_EQ(text, same ? textBefore : value.typed);
         EXPECT_EQ(changes, same ? 0 : 1);
-        EXPECT_EQ(variable.field(run()), variable.fieldFor(value.number));
-        if (variable.logsDifficulty && !same) {
+        EXPECT_EQ(fieldOf(variable, run()), fieldFor(variable, value.number));
+        if (logsDifficulty(variable) && !same) {
             EXPECT_THAT(host.consoleLog().lines(), ElementsAre(::testing::StartsWith("Difficulty: ")));
         } else {
             EXPECT_THAT(host.consoleLog().lines(), IsEmpty());
@@ -131,19 +158,19 @@ TEST_P(HostileConsole, GivesOneDefinedResultAndSaysWhatItRefused) {
         const std::string why = value.outcome == Outcome::NotANumber
                                     ? " is not a number (write it like 400, -1 or 0.5, with no blanks or commas); "
                                     : " is out of range (-3.4e38 to 3.4e38); ";
-        EXPECT_THAT(host.consoleLog().lines(), ElementsAre(std::string(variable.name) + ": " + value.shown + why +
-                                                           "the value stays \"" + textBefore + "\""));
+        EXPECT_THAT(host.consoleLog().lines(), ElementsAre(std::string(variable->name) + ": " + value.shown + why +
+                                                   "the value stays \"" + textBefore + "\""));
         EXPECT_EQ(text, textBefore);
-        EXPECT_EQ(variable.field(run()), before);
+        EXPECT_EQ(fieldOf(variable, run()), before);
         EXPECT_EQ(changes, 0) << "a refused value reached the plugin";
     }
     EXPECT_EQ(host.exceptionsCaught(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryVariable, HostileConsole,
-                         ::testing::Combine(::testing::ValuesIn(kVariables), ::testing::ValuesIn(kHostileValues)),
+                         ::testing::Combine(::testing::ValuesIn(everyVariable()), ::testing::ValuesIn(kHostileValues)),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                             return std::string(std::get<0>(info.param)->name) + "_" + std::get<1>(info.param).name;
                          });
 
 // What the console does with a line before a variable or notifier sees it.
@@ -159,8 +186,8 @@ TEST_F(ConsoleWords, AnUnknownCommandIsNamedCutShort) {
     host.consoleLog().clear();
     host.console().execute("BEGINVANDREL; " + std::string(10000, 'x'));
     EXPECT_THAT(host.consoleLog().lines(), ElementsAre("Unknown command: \"BEGINVANDREL\"",
-                                                       "Unknown command: \"" + std::string(40, 'x') +
-                                                           "...\" (10000 characters)"));
+                                               "Unknown command: \"" + std::string(40, 'x') +
+                                                   "...\" (10000 characters)"));
     EXPECT_FALSE(run().running);
 }
 

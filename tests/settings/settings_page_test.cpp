@@ -7,6 +7,7 @@
 
 #include <cctype>
 
+#include "console_variables.h"
 #include "settings/settings_fixture.h"
 
 namespace settings_test {
@@ -168,9 +169,9 @@ TEST_P(SettingsSwitchTest, EachClickWritesTheNewStateOnceAndNothingElse) {
     click(box);
     EXPECT_THAT(valuesWritten(opsOn("CVarWrapper::setValue", c.cvar)), ElementsAre(c.afterOneClick, 1 - c.afterOneClick));
 
-    for (const char* other : {"preShotMovement", "disableControls", "enable_random_spawns"}) {
-        if (std::string(other) == c.cvar) continue;
-        EXPECT_THAT(opsOn("CVarWrapper::setValue", other), IsEmpty()) << other;
+    for (const drill::ConsoleVariable& other : drill::kConsoleVariables) {
+        if (other.control != drill::PageControl::Checkbox || std::string(other.name) == c.cvar) continue;
+        EXPECT_THAT(opsOn("CVarWrapper::setValue", other.name), IsEmpty()) << other.name;
     }
 }
 
@@ -192,8 +193,9 @@ TEST_F(SettingsPageTest, DrawingWithoutAClickWritesNoSwitchAndTheUntouchedSlider
         hover(stop);
         hover(stop);
     }
-    for (const char* cvar : {"preShotMovement", "disableControls", "enable_random_spawns"}) {
-        EXPECT_THAT(opsOn("CVarWrapper::setValue", cvar), IsEmpty()) << cvar;
+    for (const drill::ConsoleVariable& row : drill::kConsoleVariables) {
+        if (row.control != drill::PageControl::Checkbox) continue;
+        EXPECT_THAT(opsOn("CVarWrapper::setValue", row.name), IsEmpty()) << row.name;
     }
     // "400.0" reads as 400 and is written back as 400 on every frame: the
     // host sees no change, so no callback and no "Difficulty: " line.

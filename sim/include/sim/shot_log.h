@@ -9,11 +9,16 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/journal.h"
 
 namespace sim {
+
+// The start of the console line in which the drill gives each shot's planned
+// speed: "SPEED == 1300".
+inline constexpr std::string_view kSpeedLinePrefix = "SPEED == ";
 
 struct ShotRecord {
     int number = 0;                    // the HUD's attempt count that counted it
