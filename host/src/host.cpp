@@ -94,9 +94,4 @@ std::string Host::nameOf(const ObjectHeader* object) const {
     return "none";
 }
 
-void Journal::record(JournalEntry entry) {
-    if (sink_) sink_(entry);
-    if (keep_) entries_.push_back(std::move(entry));
-}
-
 }  // namespace host

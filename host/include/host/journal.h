@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -40,7 +41,10 @@ public:
     void setKeep(bool keep) { keep_ = keep; }
     void setSink(Sink sink) { sink_ = std::move(sink); }
 
-    void record(JournalEntry entry);
+    void record(JournalEntry entry) {
+        if (sink_) sink_(entry);
+        if (keep_) entries_.push_back(std::move(entry));
+    }
     const std::vector<JournalEntry>& entries() const { return entries_; }
     void clear() { entries_.clear(); }
 
