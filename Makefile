@@ -28,7 +28,7 @@ else
 MSVC_STL_CMAKE_ARGS := -DVANDREL_MSVC_STL_DIR=$(VANDREL_MSVC_STL_DIR) -DVANDREL_FETCH_MSVC_STL=OFF
 endif
 
-.PHONY: all deps deps-test deps-browser build build-asan build-windows build-windows-mingw build-windows-msvc dist build-fuzz run check test test-windows fuzz bench profile-frames difficulty-chart doc-figures clean
+.PHONY: all deps deps-test deps-browser build build-asan build-windows build-windows-mingw build-windows-msvc dist build-fuzz run check test test-windows fuzz bench profile-frames difficulty-chart doc-figures golden clean
 
 all: build
 
@@ -169,6 +169,15 @@ doc-figures: deps
 	@cmake --preset default >/dev/null
 	@cmake --build --preset sim
 	@python3 scripts/doc-figures --write
+
+# The drill's public record pinned on purpose: the seeded runs' digests
+# written again into tests/record/pinned-record.txt, which the pinned_record
+# test (make check, make test) compares. Commit the table with the reason the
+# record moved.
+golden: deps-test
+	@cmake --preset default >/dev/null
+	@cmake --build --preset sim
+	@python3 scripts/pinned-record --write
 
 clean:
 	rm -rf build out
