@@ -44,7 +44,7 @@ deps:
 deps-test:
 	@scripts/install-deps base test
 
-# Headless Chromium, for the replay page's browser test and screenshot.
+# Headless Chromium and Firefox, for the replay page's browser tests and screenshot.
 deps-browser:
 	@scripts/install-deps browser
 
