@@ -15,15 +15,20 @@ MSVC_SKIP_LINE := test-windows: SKIPPED the MSVC-ABI Windows build (build/window
 FUZZ_JOBS ?= 1
 # VANDREL_FETCH_MSVC_STL=1: where no microsoft/STL is given (VANDREL_MSVC_STL_DIR
 # left at its default) and none is beside the checkout, the MSVC-ABI build
-# downloads the pinned commit's source archive and checks its SHA-256
-# (windows/msvc-runtime/msvc-stl-source.cmake; VANDREL_MSVC_STL_URL and
-# VANDREL_MSVC_STL_SHA256 override the pinned ones). Off by default; never in make test.
+# fetches the pinned commit by its full id with git and builds against it only
+# if the checkout's HEAD is that id (windows/msvc-runtime/msvc-stl-source.cmake).
+# VANDREL_MSVC_STL_URL names another git repository to fetch it from;
+# VANDREL_MSVC_STL_TEST_COMMIT, for tests only, another commit (a local
+# repository made for a test cannot hold the pinned id). Off by default;
+# never in make test.
 VANDREL_FETCH_MSVC_STL ?=
 MSVC_STL_FETCH := $(and $(VANDREL_FETCH_MSVC_STL),$(filter file,$(origin VANDREL_MSVC_STL_DIR)),$(if $(MSVC_STL_FOUND),,yes))
 ifneq ($(MSVC_STL_FETCH),)
+# Either override not given is removed from the cache (-U), so that a build
+# tree once configured with one goes back to the pinned repository and commit.
 MSVC_STL_CMAKE_ARGS := -DVANDREL_MSVC_STL_DIR= -DVANDREL_FETCH_MSVC_STL=ON \
-  $(if $(VANDREL_MSVC_STL_URL),-DVANDREL_MSVC_STL_URL=$(VANDREL_MSVC_STL_URL)) \
-  $(if $(VANDREL_MSVC_STL_SHA256),-DVANDREL_MSVC_STL_SHA256=$(VANDREL_MSVC_STL_SHA256))
+  $(if $(VANDREL_MSVC_STL_URL),-DVANDREL_MSVC_STL_URL=$(VANDREL_MSVC_STL_URL),-UVANDREL_MSVC_STL_URL) \
+  $(if $(VANDREL_MSVC_STL_TEST_COMMIT),-DVANDREL_MSVC_STL_TEST_COMMIT=$(VANDREL_MSVC_STL_TEST_COMMIT),-UVANDREL_MSVC_STL_TEST_COMMIT)
 else
 MSVC_STL_CMAKE_ARGS := -DVANDREL_MSVC_STL_DIR=$(VANDREL_MSVC_STL_DIR) -DVANDREL_FETCH_MSVC_STL=OFF
 endif
@@ -39,7 +44,7 @@ deps:
 deps-test:
 	@scripts/install-deps base test
 
-# Headless Chromium, for the replay page's browser test and screenshot.
+# Headless Chromium and Firefox, for the replay page's browser tests and screenshot.
 deps-browser:
 	@scripts/install-deps browser
 
@@ -78,7 +83,7 @@ build-windows-msvc:
 # ever packed: without microsoft/STL this stops rather than pack a mingw-w64 one.
 dist:
 ifeq ($(MSVC_STL_FOUND)$(MSVC_STL_FETCH),)
-	@echo "dist: no microsoft/STL at $(VANDREL_MSVC_STL_DIR), which the player's Vandrel.dll is built against; pass VANDREL_MSVC_STL_DIR=<checkout of microsoft/STL at commit cf1313c39169dc376761eddee23c5e408e01aaa9>, or VANDREL_FETCH_MSVC_STL=1 to download it (docs/WINDOWS.md)" >&2
+	@echo "dist: no microsoft/STL at $(VANDREL_MSVC_STL_DIR), which the player's Vandrel.dll is built against; pass VANDREL_MSVC_STL_DIR=<checkout of microsoft/STL at commit cf1313c39169dc376761eddee23c5e408e01aaa9>, or VANDREL_FETCH_MSVC_STL=1 to fetch that commit with git (docs/WINDOWS.md)" >&2
 	@exit 1
 endif
 	@scripts/install-deps windows-msvc

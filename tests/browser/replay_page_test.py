@@ -10,23 +10,18 @@ Needs VANDREL_SIM (the built simulator); CTest passes it."""
 import base64
 import io
 import json
-import math
 import os
 import pathlib
-import subprocess
 import sys
-import tempfile
 import unittest
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "scripts"))
 from chromium_cdp import CHROMIUM, Chromium  # noqa: E402
 from PIL import Image  # noqa: E402  Debian's python3-pil
+from replay_fixture import ReplayRun, flying_ball, is_ball_colour, scrub_to  # noqa: E402
 
-SEED = "7"
-GRAVITY = -650.0  # sim/field.h kGravity: a shot flies free until it is touched
 OUTCOME_TEXT = {"goal": "goal", "saved": "saved", "cleared": "cleared by the keeper"}
-BALL_COLOUR = (255, 128, 0)
 
 
 def outcome_of(shot):
@@ -35,30 +30,22 @@ def outcome_of(shot):
     return "cleared" if shot["cleared"] else "saved"
 
 
-def is_ball_colour(rgb):
-    return abs(rgb[0] - BALL_COLOUR[0]) <= 30 and abs(rgb[1] - BALL_COLOUR[1]) <= 40 and rgb[2] <= 60
-
-
 class ReplayPage(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        sim = os.environ.get("VANDREL_SIM")
-        if not sim or not os.access(sim, os.X_OK):
-            raise RuntimeError("set VANDREL_SIM to the built vandrel-sim (CTest does)")
-        cls.work = tempfile.TemporaryDirectory(prefix="vandrel-replay-test-")
-        cls.page = pathlib.Path(cls.work.name) / "replay.html"
-        run = subprocess.run([sim, "--quiet", "--seed", SEED, "--out", cls.work.name, "--replay", str(cls.page)],
-                             capture_output=True, text=True, timeout=300)
-        if run.returncode != 0:
-            raise RuntimeError(f"vandrel-sim exited {run.returncode}: {run.stderr}")
-        cls.summary = json.loads((pathlib.Path(cls.work.name) / "summary.json").read_text())
-        cls.browser = Chromium(width=1600, height=1000)
-        cls.url = cls.page.as_uri()
+        cls.replay = ReplayRun()
+        cls.summary = cls.replay.summary
+        cls.url = cls.replay.url
+        try:
+            cls.browser = Chromium(width=1600, height=1000)
+        except BaseException:
+            cls.replay.cleanup()
+            raise
 
     @classmethod
     def tearDownClass(cls):
         cls.browser.close()
-        cls.work.cleanup()
+        cls.replay.cleanup()
 
     def setUp(self):
         self.browser.errors.clear()
@@ -113,29 +100,11 @@ class ReplayPage(unittest.TestCase):
             self.assertAlmostEqual(got["x"], p["pixel"][0], delta=0.01, msg=p["what"])
             self.assertAlmostEqual(got["y"], p["pixel"][1], delta=0.01, msg=p["what"])
 
-    def flying_ball(self):
-        """A frame mid-flight, and where the ball was then, worked out from
-        the summary's shot (fired from `start` at `velocity`, flying free)."""
-        hz = self.summary["settings"]["frame_hz"]
-        start_ms = self.summary["settings"]["clock_start"]
-        for shot in self.summary["shots"]:
-            fire_frame = math.ceil((shot["fire_t"] - start_ms) * hz / 1000)
-            steps = int(0.8 * hz)
-            t = steps / hz
-            touched = shot["reaction_ms"] is not None and shot["reaction_ms"] < 1000 * t + 300
-            where = [shot["start"][i] + shot["velocity"][i] * t + (0.5 * GRAVITY * t * t if i == 2 else 0) for i in range(3)]
-            seen = self.js(f"vandrelReplay.project('keeper', {json.dumps(where)}, 1280, 720)")
-            # The HUD's two lines during a run: "Score" and "Saves/Attempts", top left.
-            clear_of_hud = seen["x"] > 800 or seen["y"] > 200
-            if not touched and where[2] > 200 and clear_of_hud:
-                return fire_frame + steps, where, shot["n"]
-        self.fail("no shot of this seed flies clear of the HUD")
-
     def test_draws_the_ball_where_the_world_had_it(self):
         self.open()
-        frame, where, n = self.flying_ball()
-        self.js(f"(() => {{ const s = document.getElementById('scrub'); s.value = {frame};"
-                " s.dispatchEvent(new Event('input')); })()")
+        frame, where, n = flying_ball(
+            self.summary, lambda point, w, h: self.js(f"vandrelReplay.project('keeper', {json.dumps(point)}, {w}, {h})"))
+        self.js(scrub_to(frame))
         self.assertEqual(self.js("vandrelReplay.frame"), frame)
         self.assertEqual(self.js("vandrelReplay.shotNumber"), n)
         recorded = self.js(f"vandrelReplay.ballAt({frame})")

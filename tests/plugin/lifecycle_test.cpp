@@ -87,6 +87,27 @@ TEST(LoadUnload, HundredCyclesLeaveNothingBehind) {
     EXPECT_EQ(host.exceptionsCaught(), 0);
 }
 
+// A host may keep the plugin object after onUnload, to load it again or to
+// release it later: the unload itself must take a running drill's hooks and
+// HUD down, not the object's destructor.
+using UnloadDuringARun = testkit::PluginTest;
+
+TEST_F(UnloadDuringARun, LeavesNoHookOrDrawableWhileTheObjectLivesOn) {
+    host.console().execute("beginVandrel");
+    for (int frame = 0; frame < 120; ++frame) {
+        host.frame();
+        host.clock().advance(8);
+    }
+    ASSERT_GT(host.hooks().count(), 0) << "the run installs its hooks";
+    ASSERT_GT(host.drawables().count(), 0) << "the run installs its HUD";
+
+    plugin->plugin()->onUnload();
+
+    ASSERT_NE(plugin->plugin(), nullptr) << "the host still holds the object";
+    EXPECT_EQ(host.hooks().count(), 0);
+    EXPECT_EQ(host.drawables().count(), 0);
+}
+
 class LogLine : public ::testing::Test {
 protected:
     void SetUp() override { sharedCvarManager = host.cvarManager(); }

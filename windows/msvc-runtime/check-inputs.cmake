@@ -15,7 +15,7 @@ set(VANDREL_MSVC_STL_FILES
 set(VANDREL_MSVC_STL_UPDATE 202312)
 
 function(vandrel_msvc_check_inputs)
-  set(how "set VANDREL_MSVC_STL_DIR to a checkout of microsoft/STL at commit cf1313c39169dc376761eddee23c5e408e01aaa9, or leave it empty and turn VANDREL_FETCH_MSVC_STL on to download that commit (docs/WINDOWS.md)")
+  set(how "set VANDREL_MSVC_STL_DIR to a checkout of microsoft/STL at commit cf1313c39169dc376761eddee23c5e408e01aaa9, or leave it empty and turn VANDREL_FETCH_MSVC_STL on to fetch that commit with git (docs/WINDOWS.md)")
   if(NOT IS_DIRECTORY "${VANDREL_MSVC_STL_DIR}")
     message(FATAL_ERROR "MSVC-ABI build: VANDREL_MSVC_STL_DIR (${VANDREL_MSVC_STL_DIR}) is not a directory; ${how}")
   endif()

@@ -7,7 +7,7 @@
 include_guard(GLOBAL)
 
 set(VANDREL_MSVC_STL_DIR "" CACHE PATH
-    "A checkout of microsoft/STL at commit cf1313c39169dc376761eddee23c5e408e01aaa9 (its stl/inc and stl/src are used); empty: ../shared/msvc-stl beside the source, or a download where VANDREL_FETCH_MSVC_STL is ON")
+    "A checkout of microsoft/STL at commit cf1313c39169dc376761eddee23c5e408e01aaa9 (its stl/inc and stl/src are used); empty: ../shared/msvc-stl beside the source, or that commit fetched with git where VANDREL_FETCH_MSVC_STL is ON")
 set(VANDREL_WINE_INCLUDE /usr/include/wine/wine CACHE PATH "Wine's headers (Debian's libwine-dev): msvcrt/ and windows/")
 set(VANDREL_WINE_PE_DIR /usr/lib/x86_64-linux-gnu/wine/x86_64-windows CACHE PATH
     "Wine's x86-64 PE DLLs (Debian's wine64): the runtime the import libraries are made from")
@@ -158,17 +158,19 @@ function(vandrel_msvc_add_runtime_tests)
     set_tests_properties(msvc_stl_dir_${name} PROPERTIES PASS_REGULAR_EXPRESSION "${expected}")
   endforeach()
 
-  # The download of microsoft/STL, from local file:// archives only: the
-  # "right" one is made at test time from this tree's checkout.
+  # The fetch of microsoft/STL, from git repositories made at test time only:
+  # the one of STL's files from this tree's microsoft/STL, a made-up one for
+  # the refusals.
   set(script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/tests/stl_fetch_check.cmake)
   foreach(case IN ITEMS
       "given|chose elsewhere/msvc-stl"
       "beside|chose shared/msvc-stl"
       "off|shared/msvc-stl\\) is not a directory;.*VANDREL_FETCH_MSVC_STL on"
-      "right|STL headers found and compiled; reused on the second configure"
-      "wrong|download refused: file://.*made-up.tar.gz has SHA-256 [0-9a-f]+, expected 0+ .*nothing of it was used"
-      "placeholder|download refused: the archive's SHA-256 is not filled in yet"
-      "unreachable|download failed: file://.*nothing-here.tar.gz")
+      "right|at its commit: STL headers found and compiled; reused on the second configure"
+      "moved|fetched build/_deps/msvc-stl/STL again: HEAD back at the commit asked for"
+      "missing|fetch refused: file://.*/made-up.git has no commit cf1313c39169dc376761eddee23c5e408e01aaa9 .*nothing of it was used"
+      "short|fetch refused: '[0-9a-f]+' is not a full 40-hex commit id"
+      "unreachable|fetch failed: no git repository could be read at file://.*/nothing-here.git")
     # Split by hand: the messages hold semicolons.
     string(REGEX MATCH "^([^|]*)[|](.*)$" case "${case}")
     set(name ${CMAKE_MATCH_1})
