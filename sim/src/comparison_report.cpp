@@ -106,7 +106,7 @@ std::string tallyRow(const std::string& name, const TallyView& a, const TallyVie
 std::string ratesText(const RecordComparison& c) {
     std::string out = fmt::format("{:<15}{:>10}{:>12}{:>17}{:>9}\n", "", "Shots", "Saves", "Save rate", "Change");
     out += fmt::format("{:<15}{:>5}{:>5}{:>7}{:>5}{:>9}{:>8}{:>9}\n", "Zone", "old", "new", "old", "new", "old", "new",
-                       "(points)");
+                       "(% pts)");
     const std::size_t zones = std::min(c.oldSide.zones.size(), c.newSide.zones.size());
     for (std::size_t i = 0; i < zones; ++i) out += tallyRow(c.newSide.zoneNames[i], c.oldSide.zones[i], c.newSide.zones[i]);
     out += tallyRow("All shots", c.oldSide.total, c.newSide.total);

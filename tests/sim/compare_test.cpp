@@ -55,49 +55,60 @@ TEST(Compare, TheLibraryAgainstACopyOfItselfIsIdentical) {
     EXPECT_GT(comparison["new"]["trace_lines"].get<int>(), 10000);
 }
 
+// The two runs every PlantedChange test reads, made once, by the first test
+// that asks (runProgram needs a test under way).
+struct PlantedRuns {
+    std::string dir;
+    ProgramResult plain;     // the planted library alone
+    ProgramResult compared;  // the planted library compared with the shipped one
+};
+
+const PlantedRuns& plantedRuns() {
+    static const PlantedRuns runs = [] {
+        PlantedRuns made;
+        made.dir = freshDir("planted-change");
+        // The usual outputs are the new library's: as a plain run of it writes them.
+        made.plain = runProgram(VANDREL_SIM_PATH, with(kDrill, {"--plugin", VANDREL_PLANTED_PLUGIN, "--out",
+                                                                made.dir + "/plain", "--trace", made.dir + "/plain-trace.jsonl"}));
+        made.compared = runProgram(
+            VANDREL_SIM_PATH, with(kDrill, {"--plugin", VANDREL_PLANTED_PLUGIN, "--compare", VANDREL_PLUGIN_PATH, "--out",
+                                            made.dir + "/out", "--trace", made.dir + "/trace.jsonl", "--replay",
+                                            made.dir + "/replay.html"}));
+        return made;
+    }();
+    return runs;
+}
+
 class PlantedChange : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        dir_ = new std::string(freshDir("planted"));
-        // The usual outputs are the new library's: as a plain run of it writes them.
-        plain_ = new ProgramResult(runProgram(
-            VANDREL_SIM_PATH, with(kDrill, {"--plugin", VANDREL_PLANTED_PLUGIN, "--out", *dir_ + "/plain", "--trace",
-                                          *dir_ + "/plain/trace.jsonl"})));
-        compared_ = new ProgramResult(runProgram(
-            VANDREL_SIM_PATH, with(kDrill, {"--plugin", VANDREL_PLANTED_PLUGIN, "--compare", VANDREL_PLUGIN_PATH, "--out",
-                                            *dir_ + "/out", "--trace", *dir_ + "/trace.jsonl", "--replay",
-                                            *dir_ + "/replay.html"})));
+    void SetUp() override {
+        dir_ = &plantedRuns().dir;
+        plain_ = &plantedRuns().plain;
+        compared_ = &plantedRuns().compared;
     }
-    static void TearDownTestSuite() {
-        delete plain_;
-        delete compared_;
-        delete dir_;
-    }
-    static json summary() { return json::parse(readFile(*dir_ + "/out/summary.json")); }
-    static json comparison() { return json::parse(readFile(*dir_ + "/out/comparison.json")); }
+    json summary() const { return json::parse(readFile(*dir_ + "/out/summary.json")); }
+    json comparison() const { return json::parse(readFile(*dir_ + "/out/comparison.json")); }
     // The shots the planted change must move: the top centre saves.
-    static std::vector<int> topCentreSaves() {
+    std::vector<int> topCentreSaves() const {
         std::vector<int> numbers;
-        for (const json& shot : summary()["shots"]) {
+        const json s = summary();
+        for (const json& shot : s["shots"]) {
             if (shot["zone"] == "top centre" && shot["outcome"] == "save") numbers.push_back(shot["n"].get<int>());
         }
         return numbers;
     }
 
-    static std::string* dir_;
-    static ProgramResult* plain_;
-    static ProgramResult* compared_;
+    const std::string* dir_ = nullptr;
+    const ProgramResult* plain_ = nullptr;
+    const ProgramResult* compared_ = nullptr;
 };
-std::string* PlantedChange::dir_ = nullptr;
-ProgramResult* PlantedChange::plain_ = nullptr;
-ProgramResult* PlantedChange::compared_ = nullptr;
 
 TEST_F(PlantedChange, ExitsOneAndWritesTheNewLibrarysOutputs) {
     ASSERT_EQ(plain_->exitCode, 0) << plain_->err;
     EXPECT_EQ(compared_->exitCode, 1) << compared_->err;
     EXPECT_EQ(compared_->err, "");
     EXPECT_EQ(readFile(*dir_ + "/out/summary.json"), readFile(*dir_ + "/plain/summary.json"));
-    EXPECT_TRUE(readFile(*dir_ + "/trace.jsonl") == readFile(*dir_ + "/plain/trace.jsonl")) << "the trace is not the new run's";
+    EXPECT_TRUE(readFile(*dir_ + "/trace.jsonl") == readFile(*dir_ + "/plain-trace.jsonl")) << "the trace is not the new run's";
 }
 
 TEST_F(PlantedChange, ExactlyTheTopCentreSavesDifferInTheirPoints) {
@@ -117,7 +128,9 @@ TEST_F(PlantedChange, ExactlyTheTopCentreSavesDifferInTheirPoints) {
     EXPECT_EQ(c["new"]["score"].get<int>() - c["old"]["score"].get<int>(), 20 * static_cast<int>(expected.size()));
     EXPECT_EQ(c["new"]["saves"], c["old"]["saves"]);
     for (const json& zone : c["zones"]) {
-        if (!zone["save_rate_change"].is_null()) EXPECT_EQ(zone["save_rate_change"], 0.0) << zone.dump();
+        if (!zone["save_rate_change"].is_null()) {
+            EXPECT_EQ(zone["save_rate_change"], 0.0) << zone.dump();
+        }
     }
 }
 
@@ -150,7 +163,8 @@ TEST_F(PlantedChange, TheReportNamesTheFirstDifferenceAndTheShots) {
     EXPECT_NE(out.find("The two builds' records differ."), std::string::npos) << out;
     EXPECT_NE(out.find("First difference: trace line " + comparison()["first_difference"]["line"].dump()), std::string::npos)
         << out;
-    for (const json& shot : comparison()["shots"]) {
+    const json c = comparison();
+    for (const json& shot : c["shots"]) {
         const std::regex row("\\n +" + shot["n"].dump() + "  old  top centre .* \\+20\\n +new  top centre .* \\*\\+40\\n");
         EXPECT_TRUE(std::regex_search(out, row)) << "shot " << shot["n"] << "\n" << out;
     }
