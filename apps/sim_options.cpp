@@ -37,6 +37,16 @@ struct NumberOption {
     }
 };
 
+// The baseline runs in a process of its own while this one runs the new
+// build: pacing two drills to one wall clock would show neither.
+std::string compareProblem(const CliOptions& options) {
+    if (options.compareWith.empty()) return "--compare: the path is empty";
+    if (options.sim.realtime) {
+        return "--compare: cannot pace the drill to the wall clock (--realtime); run each build on its own to watch it";
+    }
+    return {};
+}
+
 }  // namespace
 
 ParsedOptions parseOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
@@ -95,6 +105,11 @@ ParsedOptions parseOptions(int argc, const char* const* argv, std::ostream& out,
     app.add_option("--plugin", options.sim.pluginPath, "The plugin library to load (a path; a bare name is in the current folder)")
         ->type_name("FILE")
         ->capture_default_str();
+    auto* compareOption =
+        app.add_option("--compare", options.compareWith,
+                       "Runs the same drill with this older build of the plugin too, in a process of its own, and "
+                       "reports where the two records part; exit code 0 identical, 1 different, 2 not comparable")
+            ->type_name("OLD_LIBRARY");
 
     try {
         app.parse(argc, argv);
@@ -114,6 +129,7 @@ ParsedOptions parseOptions(int argc, const char* const* argv, std::ostream& out,
     if (problem.empty()) problem = NumberOption{"--trace-limit", traceLimit, 0.001, 1e6, false}.read(limitMb);
     if (problem.empty() && *seedOption) problem = NumberOption{"--seed", seed, 0, 4294967295.0, true}.read(seedValue);
     if (problem.empty() && options.sim.pluginPath.empty()) problem = "--plugin: the path is empty";
+    if (problem.empty() && *compareOption) problem = compareProblem(options);
     if (!problem.empty()) {
         err << "vandrel-sim: " << problem << "\nRun 'vandrel-sim --help' for the options.\n";
         return {std::nullopt, 2};

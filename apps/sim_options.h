@@ -20,6 +20,7 @@ struct CliOptions {
     std::string settingsPng;  // empty: no picture of the settings page
     std::string hudPng;       // empty: no picture of the HUD at the end
     std::string replayPath;   // empty: no replay page
+    std::string compareWith;  // --compare: the baseline library; empty: a plain run
 };
 
 // The options, or the exit code to stop with at once: 0 after --help, 2 for a

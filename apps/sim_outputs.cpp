@@ -25,6 +25,10 @@ std::string shotMapPathOf(const CliOptions& options) {
     return (std::filesystem::path(options.outDir) / "shot-map.svg").string();
 }
 
+std::string comparisonPathOf(const CliOptions& options) {
+    return (std::filesystem::path(options.outDir) / "comparison.json").string();
+}
+
 // Puts each output in place only when it is whole. Making one can fail like
 // writing it (text the encoder cannot take, no memory): that is that
 // output's failure, never the others'.
@@ -59,30 +63,43 @@ private:
 };
 
 // Returns whether the replay page was written, for the report's last line.
-bool writeFiles(const CliOptions& options, const FinishedRun& run, sim::TraceWriter* trace, OutputWriter& out) {
+bool writeFiles(const CliOptions& options, const FinishedRun& run, sim::TraceWriter* trace, OutputWriter& out,
+                BuildComparison* comparison) {
     // The trace first: a trace that failed for want of space gives its
     // space back before the others are written.
     if (trace && !trace->commit()) {
         out.failed(fmt::format("cannot write the trace file '{}': {}", trace->path(), trace->error()));
     }
+    // The comparison reads the new trace where it was just put.
+    if (comparison) {
+        if (std::string error = comparison->compare(run.result); !error.empty()) out.failed(error);
+    }
+    const bool compared = comparison && comparison->made();
     if (!options.outDir.empty()) {
         out.write(summaryPathOf(options), [&] { return sim::summaryJson(options.sim, run.result); });
         out.write(shotMapPathOf(options), [&] { return sim::shotMapSvg(run.result); });
+        if (compared) out.write(comparisonPathOf(options), [&] { return comparison->json(); });
     }
-    const bool replayWritten =
-        out.write(options.replayPath, [&] { return sim::replayPage(options.sim, run.result, run.replay); });
+    const bool replayWritten = out.write(options.replayPath, [&] {
+        return sim::replayPage(options.sim, run.result, run.replay, compared ? comparison->pageBaseline() : "");
+    });
     if (!run.pictures.error.empty()) out.failed("cannot make a picture: " + run.pictures.error);
     for (const TakenPicture& picture : run.pictures.taken) out.write(picture.target, picture.png);
     return replayWritten;
 }
 
-// The closing report comes last, outside every plugin callback.
+// The closing report comes last, outside every plugin callback; a
+// comparison's report takes its place.
 void printReport(const CliOptions& options, const FinishedRun& run, bool replayWritten, ReportPrinter& printer,
-                 OutputWriter& out) {
+                 OutputWriter& out, const BuildComparison* comparison) {
     const sim::RunResult& result = run.result;
-    printer.text(std::string(options.quiet ? "" : "\n") + sim::finalReport(result));
-    printer.text(fmt::format("Simulated {:.1f} s in {} frames, {:.2f} s of wall time.\n",
-                             (result.endedAt - result.clockStart) / 1000.0, result.frames, run.wallSeconds));
+    if (comparison && comparison->made()) {
+        printer.text(std::string(options.quiet ? "" : "\n") + comparison->report());
+    } else {
+        printer.text(std::string(options.quiet ? "" : "\n") + sim::finalReport(result));
+        printer.text(fmt::format("Simulated {:.1f} s in {} frames, {:.2f} s of wall time.\n",
+                                 (result.endedAt - result.clockStart) / 1000.0, result.frames, run.wallSeconds));
+    }
     // Last, also with --quiet: where to click.
     if (replayWritten) printer.text(fmt::format("Replay: {}\n", host::escapeControls(options.replayPath)));
     printer.finish();
@@ -98,6 +115,7 @@ std::vector<NamedOutput> outputsOf(const CliOptions& options) {
         outputs.push_back({"--out", summaryPathOf(options)});
         outputs.push_back({"--out", shotMapPathOf(options)});
     }
+    if (!options.outDir.empty() && !options.compareWith.empty()) outputs.push_back({"--out", comparisonPathOf(options)});
     if (!options.replayPath.empty()) outputs.push_back({"--replay", options.replayPath});
     if (!options.settingsPng.empty()) outputs.push_back({"--settings-png", options.settingsPng});
     if (!options.hudPng.empty()) outputs.push_back({"--hud-png", options.hudPng});
@@ -105,9 +123,9 @@ std::vector<NamedOutput> outputsOf(const CliOptions& options) {
 }
 
 bool writeOutputs(const CliOptions& options, const FinishedRun& run, sim::TraceWriter* trace, OpenOutputs& outputs,
-                  ReportPrinter& printer) {
+                  ReportPrinter& printer, BuildComparison* comparison) {
     OutputWriter out(outputs);
-    const bool replayWritten = writeFiles(options, run, trace, out);
-    printReport(options, run, replayWritten, printer, out);
+    const bool replayWritten = writeFiles(options, run, trace, out, comparison);
+    printReport(options, run, replayWritten, printer, out, comparison);
     return out.allWritten();
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "build_comparison.h"
 #include "output_paths.h"
 #include "report_printer.h"
 #include "sim/replay_recorder.h"
@@ -33,6 +34,9 @@ std::vector<NamedOutput> outputsOf(const CliOptions& options);
 
 // Commits `trace` (may be null), writes the other files into `outputs` (as
 // opened before the drill) and prints the closing report; false when any of
-// them could not be written (each is reported on the standard error).
+// them could not be written (each is reported on the standard error). With
+// `comparison` (--compare), the records are compared once the trace is in
+// place, and what it found goes into the page, comparison.json and the
+// report printed instead of the closing one.
 bool writeOutputs(const CliOptions& options, const FinishedRun& run, sim::TraceWriter* trace, OpenOutputs& outputs,
-                  ReportPrinter& printer);
+                  ReportPrinter& printer, BuildComparison* comparison = nullptr);

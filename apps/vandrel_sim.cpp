@@ -10,16 +10,20 @@
 //        (nothing is written, no folder made);
 //   128+n  stopped by signal n: 129 SIGHUP, 130 SIGINT, 141 SIGPIPE (the
 //        standard output closed), 143 SIGTERM; the outputs are still written.
+// With --compare OLD_LIBRARY the codes are diff's (build_comparison.h).
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include <fmt/format.h>
 
+#include "baseline_run.h"
+#include "build_comparison.h"
 #include "host/console_text.h"
 #include "output_paths.h"
 #include "program_messages.h"
@@ -137,6 +141,7 @@ int exitCode(const CliOptions& options, const FinishedRun& run, const sim::Trace
 
 int main(int argc, char** argv) {
     openClosedStandardStreams();
+    if (isBaselineRun(argc, argv)) return runBaseline(argc, argv);
     installStopSignals();
     ParsedOptions parsed = parseOptions(argc, argv, std::cout, std::cerr);
     if (!parsed.options) return parsed.exitCode;
@@ -150,15 +155,33 @@ int main(int argc, char** argv) {
         return plan.refusalCode;
     }
 
+    // --compare: nor may an output name the baseline, which must have loaded
+    // before anything of this run is touched.
+    std::optional<BuildComparison> comparison;
+    if (!options.compareWith.empty()) {
+        const OutputPlan againstBaseline = planOutputs(outputsOf(options), options.compareWith, "--compare", options.outDir);
+        if (!againstBaseline.refusal.empty()) {
+            complain(againstBaseline.refusal);
+            return 2;
+        }
+        comparison.emplace(options);
+        if (std::string refusal = comparison->start(); !refusal.empty()) {
+            complain(refusal);
+            return 2;
+        }
+    }
+    const int failedCode = comparison ? 2 : 1;
+
     // The trace is open from the start, since the load is in it; it stays an
     // unnamed file until the run commits it.
     std::unique_ptr<sim::TraceWriter> trace;
-    if (!options.tracePath.empty()) {
+    const std::string tracePath = comparison ? comparison->newTracePath() : options.tracePath;
+    if (!tracePath.empty()) {
         try {
-            trace = std::make_unique<sim::TraceWriter>(options.tracePath, options.traceLimitBytes, &stopRequested());
+            trace = std::make_unique<sim::TraceWriter>(tracePath, options.traceLimitBytes, &stopRequested());
         } catch (const std::exception& e) {
             complain(std::string("--trace: ") + e.what());
-            return 1;
+            return failedCode;
         }
     }
 
@@ -174,10 +197,24 @@ int main(int argc, char** argv) {
         return 2;
     } catch (const std::exception& e) {
         complain(e.what());
-        return 1;
+        return failedCode;
     }
 
-    const bool allWritten = writeOutputs(options, run, trace.get(), outputs, printer);
+    // A comparison needs both drills whole; one stopped by a signal ends as any run.
+    BuildComparison* comparing = comparison ? &*comparison : nullptr;
+    if (comparing && run.stopSignal != 0) {
+        comparing->abandon();
+        comparing = nullptr;
+    }
+    if (comparing) {
+        if (std::string refusal = comparing->settle(run.result, trace.get()); !refusal.empty()) {
+            complain(refusal);
+            return 2;
+        }
+    }
+
+    const bool allWritten = writeOutputs(options, run, trace.get(), outputs, printer, comparing);
     reportPluginFaults(run.result);
-    return exitCode(options, run, trace.get(), allWritten);
+    const int code = exitCode(options, run, trace.get(), allWritten);
+    return comparing ? comparing->exitCode(code) : code;
 }

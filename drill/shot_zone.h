@@ -41,11 +41,18 @@ inline constexpr float kRowEdge = 321.3875f;
 
 }  // namespace drill
 
+// A test seam, never defined in the shipped build: the suites build a second
+// plugin library with another weight for the top centre zone, a drill that
+// differs from this one in a known way (vandrel-sim --compare's tests).
+#ifndef VANDREL_TOP_CENTRE_WEIGHT
+#define VANDREL_TOP_CENTRE_WEIGHT 0.5f
+#endif
+
 // Rows 0 to 2 are the upper half, 3 to 5 the lower; rows 0 and 3 lie on +X,
 // the side the log calls LEFT.
 inline constexpr std::array<ShotZone, 6> shotZones{{
     {drill::kLeftColumnEdge, drill::kRowEdge, drill::kMouthHalfWidth, drill::kMouthHeight, 0.1f, 1250},
-    {drill::kRightColumnEdge, drill::kRowEdge, drill::kLeftColumnEdge, drill::kMouthHeight, 0.5f, 1520},
+    {drill::kRightColumnEdge, drill::kRowEdge, drill::kLeftColumnEdge, drill::kMouthHeight, VANDREL_TOP_CENTRE_WEIGHT, 1520},
     {-drill::kMouthHalfWidth, drill::kRowEdge, drill::kRightColumnEdge, drill::kMouthHeight, 0.1f, 1250},
     {drill::kLeftColumnEdge, 0.0f, drill::kMouthHalfWidth, drill::kRowEdge, 0.25f, 1450},
     {drill::kRightColumnEdge, 0.0f, drill::kLeftColumnEdge, drill::kRowEdge, 0.75f, 1650},

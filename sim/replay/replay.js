@@ -45,6 +45,34 @@
     return data.hud.drawings[changes[lo][1]];
   }
 
+  // ---- the baseline (vandrel-sim --compare): its ball as a ghost ring, and
+  // the shots whose records differ; a plain run's page has none.
+  const baseline = data.baseline || null;
+  const ghost = baseline && {
+    ball: undelta(baseline.ball.deltas, 3),
+    there: (() => {
+      const present = new Uint8Array(baseline.frameCount).fill(1);
+      for (const [from, to] of baseline.ball.absent) present.fill(0, from, to);
+      return present;
+    })(),
+    differs: new Set(baseline.differingShots),
+    shots: new Map(baseline.shots.map((s) => [s.n, s])),
+  };
+  const ghostAt = (f) =>
+    (ghost && f < baseline.frameCount && ghost.there[f] ? [ghost.ball[3 * f], ghost.ball[3 * f + 1], ghost.ball[3 * f + 2]] : null);
+  const GHOST = "rgb(90,220,255)";
+  function drawGhost(project, f) {
+    const p = ghostAt(f);
+    const q = p && project(p);
+    if (!q) return;
+    // A ring just outside the ball's edge: seen also where both balls are one.
+    ctx.beginPath();
+    ctx.arc(q.x, q.y, Math.max(1, data.ballRadius * q.scale) + 3, 0, Math.PI * 2);
+    ctx.strokeStyle = GHOST;
+    ctx.lineWidth = 3;
+    ctx.stroke();
+  }
+
   // ---- shots: each runs from the frame after the one before was counted
   const shots = data.shots.map((s, i) => {
     const from = i === 0 ? 0 : data.shots[i - 1].countFrame + 1;
@@ -221,6 +249,7 @@
     if (ballBehind) drawBall(project, f);
     if (carThere[f]) drawCar(project, f);
     if (!ballBehind) drawBall(project, f);
+    if (ghost) drawGhost(project, f);
     if (state.view === "keeper") drawHud(f);
     state.drawnFrames += 1;
     if (state.firstDrawnAt === null) state.firstDrawnAt = performance.now();
@@ -237,6 +266,14 @@
     `seed ${run.seed === null ? "none" : run.seed}, difficulty ${run.difficulty || "?"}, keeper skill ${run.keeperSkill}: ` +
     `score ${run.score}, ${run.saves} saves of ${run.attempts} shots${run.completed ? "" : " (the run did not complete)"}`;
   $("shot-count").textContent = String(shots.length);
+  if (baseline) {
+    const line = $("baseline-line");
+    const first = baseline.firstDifference;
+    line.hidden = false;
+    line.textContent = `Compared with ${baseline.plugin} (its ball: the blue ring; score ${baseline.run.score}, ` +
+      `${baseline.run.saves} saves): ${baseline.differingShots.length} shot(s) differ` +
+      (first ? `, first difference at frame ${first.frame} (${first.seconds.toFixed(3)} s)` : ", the records are identical");
+  }
 
   const rows = [];
   const marks = [];
@@ -251,6 +288,7 @@
       if (c === 3) td.className = `outcome ${s.outcome}`;
       tr.appendChild(td);
     });
+    if (ghost && ghost.differs.has(s.n)) tr.classList.add("differs");
     tr.addEventListener("click", () => goToShot(i));
     tbody.appendChild(tr);
     rows.push(tr);
@@ -260,6 +298,10 @@
     mark.className = `mark ${s.outcome}`;
     mark.title = `Shot ${s.n}: ${OUTCOME_TEXT[s.outcome]}`;
     mark.style.left = `${(100 * (s.fireFrame === null ? s.countFrame : s.fireFrame)) / Math.max(1, N - 1)}%`;
+    if (ghost && ghost.differs.has(s.n)) {
+      mark.classList.add("differs");
+      mark.title += " (differs from the baseline)";
+    }
     mark.addEventListener("click", () => goToShot(i));
     $("marks").appendChild(mark);
     marks.push(mark);
@@ -277,8 +319,21 @@
     outcome.className = s.outcome;
     $("panel-touch").textContent = s.firstTouchSeconds === null ? "none" : `${fmt(s.firstTouchSeconds, 2)} s after the shot`;
     $("panel-points").textContent = String(s.points);
+    showBaselineOf(s);
     rows.forEach((r, i) => r.classList.toggle("current", i === state.shot));
     marks.forEach((m, i) => m.classList.toggle("current", i === state.shot));
+  }
+
+  function showBaselineOf(s) {
+    const panel = $("panel-baseline");
+    const old = ghost && ghost.differs.has(s.n) ? ghost.shots.get(s.n) : null;
+    panel.hidden = !old;
+    if (!old) return;
+    $("baseline-zone").textContent = old.zone || "outside the goal mouth";
+    $("baseline-speed").textContent = old.speed === null ? "not fired" : `${fmt(old.speed, 0)} units/s`;
+    $("baseline-outcome").textContent = OUTCOME_TEXT[old.outcome];
+    $("baseline-touch").textContent = old.firstTouchSeconds === null ? "none" : `${fmt(old.firstTouchSeconds, 2)} s`;
+    $("baseline-points").textContent = String(old.points);
   }
 
   function setFrame(f) {
@@ -400,9 +455,14 @@
       return q && { x: q.x, y: q.y, radius: Math.max(1, data.ballRadius * q.scale) };
     },
     ballAt(frame) { return ballAt(frame); },
+    // The baseline's ball (null without one), and the shots that differ from it.
+    ghostAt(frame) { return ghostAt(frame); },
+    differingShots: Object.freeze(baseline ? baseline.differingShots.slice() : []),
   });
 
-  const opening = shotFromHash();
+  // A comparison opens at the first shot that differs, unless a link names one.
+  const firstDiffering = shots.findIndex((s) => ghost && ghost.differs.has(s.n));
+  const opening = shotFromHash() ?? (firstDiffering >= 0 ? firstDiffering : null);
   state.shot = -1;
   if (opening !== null) goToShot(opening);
   else { state.shot = 0; showShotPanel(); setFrame(0); }

@@ -134,7 +134,8 @@ void replaceOnce(std::string& text, std::string_view marker, std::string_view wi
 
 }  // namespace
 
-std::string replayData(const SimSettings& settings, const RunResult& result, const ReplayRecorder& recording) {
+std::string replayData(const SimSettings& settings, const RunResult& result, const ReplayRecorder& recording,
+                       const std::string& baseline) {
     Json data;
     data["format"] = kFormat;
     data["frameHz"] = settings.frameHz;
@@ -157,6 +158,7 @@ std::string replayData(const SimSettings& settings, const RunResult& result, con
     data["car"] = {{"deltas", deltas(recording.car(), 6)}, {"absent", gaps(recording.carPresent())}};
     data["hud"] = hud(recording);
     data["shots"] = shots(result, settings.frameHz);
+    if (!baseline.empty()) data["baseline"] = Json::parse(baseline);
     // Outside text was mended above (host/utf8_text.h), so the strict dump
     // cannot meet a byte that is not UTF-8.
     return data.dump();
@@ -183,14 +185,15 @@ std::string scriptSafe(const std::string& json) {
     return out;
 }
 
-std::string replayPage(const SimSettings& settings, const RunResult& result, const ReplayRecorder& recording) {
+std::string replayPage(const SimSettings& settings, const RunResult& result, const ReplayRecorder& recording,
+                       const std::string& baseline) {
     std::string page(replay_assets::text(replay_assets::replay_html));
     replaceOnce(page, "/*{{style}}*/", replay_assets::text(replay_assets::replay_css));
     replaceOnce(page, "/*{{script}}*/",
                 std::string(replay_assets::text(replay_assets::projection_js)) + "\n" +
                     std::string(replay_assets::text(replay_assets::replay_js)));
     // The data last: what the plugin drew may look like a marker.
-    replaceOnce(page, "{{data}}", scriptSafe(replayData(settings, result, recording)));
+    replaceOnce(page, "{{data}}", scriptSafe(replayData(settings, result, recording, baseline)));
     return page;
 }
 

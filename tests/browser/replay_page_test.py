@@ -3,31 +3,42 @@
 the DevTools protocol): made by the built vandrel-sim from a fixed seed, it
 must load without a script or console error, list the run's shots with the
 outcomes summary.json gives, draw the ball where the world had it, project as
-the simulator does, and open at the shot a link names.
+the simulator does, and open at the shot a link names. A comparison's page
+(--compare) must also draw the baseline's ball, mark the shots that differ
+and open at the first of them.
 
-Needs VANDREL_SIM (the built simulator); CTest passes it."""
+Needs VANDREL_SIM (the built simulator), and for the comparison
+VANDREL_PLUGIN and VANDREL_PLANTED_PLUGIN (the shipped library and one with a
+planted change); CTest passes them."""
 
 import base64
 import io
 import json
 import os
 import pathlib
+import subprocess
 import sys
+import tempfile
 import unittest
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "scripts"))
 from chromium_cdp import CHROMIUM, Chromium  # noqa: E402
 from PIL import Image  # noqa: E402  Debian's python3-pil
-from replay_fixture import ReplayRun, flying_ball, is_ball_colour, scrub_to  # noqa: E402
+from replay_fixture import SEED, ReplayRun, flying_ball, is_ball_colour, scrub_to  # noqa: E402
 
 OUTCOME_TEXT = {"goal": "goal", "saved": "saved", "cleared": "cleared by the keeper"}
+GHOST_COLOUR = (90, 220, 255)
 
 
 def outcome_of(shot):
     if shot["outcome"] == "goal":
         return "goal"
     return "cleared" if shot["cleared"] else "saved"
+
+
+def is_ghost_colour(rgb):
+    return all(abs(a - b) <= 40 for a, b in zip(rgb, GHOST_COLOUR))
 
 
 class ReplayPage(unittest.TestCase):
@@ -155,6 +166,86 @@ class ReplayPage(unittest.TestCase):
         self.assertGreater(self.js("vandrelReplay.frame"), before)
         self.browser.page("Input.dispatchKeyEvent", {"type": "keyDown", **key})
         self.assertFalse(self.js("vandrelReplay.playing"))
+
+
+class ComparisonPage(unittest.TestCase):
+    """The page of `--plugin PLANTED --compare SHIPPED`: the planted library
+    scores a top centre save 40 instead of 20, so the balls fly alike and the
+    top centre saves differ."""
+
+    @classmethod
+    def setUpClass(cls):
+        sim, shipped, planted = (os.environ.get(name) for name in ("VANDREL_SIM", "VANDREL_PLUGIN", "VANDREL_PLANTED_PLUGIN"))
+        if not (sim and shipped and planted):
+            raise RuntimeError("set VANDREL_SIM, VANDREL_PLUGIN and VANDREL_PLANTED_PLUGIN (CTest does)")
+        cls.work = tempfile.TemporaryDirectory(prefix="vandrel-compare-page-test-")
+        cls.page = pathlib.Path(cls.work.name) / "compare.html"
+        run = subprocess.run([sim, "--quiet", "--seed", SEED, "--plugin", planted, "--compare", shipped,
+                              "--out", cls.work.name, "--replay", str(cls.page)],
+                             capture_output=True, text=True, timeout=300)
+        if run.returncode != 1:
+            raise RuntimeError(f"vandrel-sim --compare exited {run.returncode}, not 1: {run.stderr}")
+        cls.comparison = json.loads((pathlib.Path(cls.work.name) / "comparison.json").read_text())
+        cls.differing = [shot["n"] for shot in cls.comparison["shots"]]
+        cls.browser = Chromium(width=1600, height=1000)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.work.cleanup()
+
+    def setUp(self):
+        self.browser.errors.clear()
+        self.browser.open("about:blank")
+        self.browser.open(self.page.as_uri())
+        self.assertIsNotNone(self.js("window.vandrelReplay && vandrelReplay.firstDrawnAt"), "nothing was drawn")
+
+    def tearDown(self):
+        self.assertEqual(self.browser.errors, [], "the page reported errors")
+
+    def js(self, expression):
+        return self.browser.evaluate(expression)
+
+    def test_opens_at_the_first_shot_that_differs_and_marks_them_all(self):
+        self.assertTrue(self.differing, "the planted change moved no shot of this seed")
+        self.assertEqual(self.js("vandrelReplay.shotNumber"), self.differing[0])
+        self.assertEqual(self.js("vandrelReplay.differingShots"), self.differing)
+        marked = self.js("[...document.querySelectorAll('#marks .mark')].map((m, i) => m.classList.contains('differs') ? i + 1 : 0)"
+                         ".filter(n => n)")
+        self.assertEqual(marked, self.differing)
+        rows = self.js("[...document.querySelectorAll('#shot-table tr.differs')].map(r => Number(r.dataset.shot))")
+        self.assertEqual(rows, self.differing)
+        self.assertFalse(self.js("document.getElementById('baseline-line').hidden"))
+        # The panel shows what the baseline made of the shot: 20 points where this build gives 40.
+        self.assertEqual(self.js("document.getElementById('panel-points').textContent"), "40")
+        self.assertEqual(self.js("document.getElementById('baseline-points').textContent"), "20")
+        self.assertFalse(self.js("document.getElementById('panel-baseline').hidden"))
+
+    def test_draws_the_baseline_ball_as_a_ring_around_its_place(self):
+        self.assertTrue(self.differing)
+        # Mid-flight of the first differing shot, where both balls are one.
+        shot = next(s for s in self.js("vandrelReplay.shots") if s["n"] == self.differing[0])
+        frame = shot["fireFrame"] + 20
+        self.js(f"(() => {{ const s = document.getElementById('scrub'); s.value = {frame};"
+                " s.dispatchEvent(new Event('input')); })()")
+        self.assertEqual(self.js(f"vandrelReplay.ghostAt({frame})"), self.js(f"vandrelReplay.ballAt({frame})"))
+        self.js("document.querySelector('#views button[data-view=top]').click()")
+        ball = self.js("vandrelReplay.ballPixel('top')")
+        box = self.js("(() => { const c = document.getElementById('view'), r = c.getBoundingClientRect();"
+                      " return [r.left, r.top, r.width / c.width]; })()")
+        # The middle of the ring's line, 3 canvas pixels outside the ball's edge.
+        x = box[0] + (ball["x"] + ball["radius"] + 3) * box[2]
+        y = box[1] + ball["y"] * box[2]
+        shot = self.browser.page("Page.captureScreenshot", {
+            "format": "png", "clip": {"x": int(x) - 1, "y": int(y) - 1, "width": 3, "height": 3, "scale": 1}})
+        picture = Image.open(io.BytesIO(base64.b64decode(shot["data"]))).convert("RGB")
+        self.assertTrue(is_ghost_colour(picture.getpixel((1, 1))), f"no ring at ({x:.0f}, {y:.0f}): {picture.getpixel((1, 1))}")
+        centre = self.js("(() => { const b = vandrelReplay.ballPixel('top'); return [b.x, b.y]; })()")
+        shot = self.browser.page("Page.captureScreenshot", {
+            "format": "png", "clip": {"x": int(box[0] + centre[0] * box[2]) - 1, "y": int(box[1] + centre[1] * box[2]) - 1,
+                                      "width": 3, "height": 3, "scale": 1}})
+        picture = Image.open(io.BytesIO(base64.b64decode(shot["data"]))).convert("RGB")
+        self.assertTrue(is_ball_colour(picture.getpixel((1, 1))), "the ring hides the ball")
 
 
 if __name__ == "__main__":

@@ -12,10 +12,14 @@
 namespace sim {
 
 // The run's data as the page reads it: JSON (format in docs/vandrel-sim.md).
-std::string replayData(const SimSettings& settings, const RunResult& result, const ReplayRecorder& recording);
+// `baseline` (JSON, comparison_report.h's replayBaseline) is the run it was
+// compared with; empty, as in every run without --compare, adds nothing.
+std::string replayData(const SimSettings& settings, const RunResult& result, const ReplayRecorder& recording,
+                       const std::string& baseline = {});
 
 // The whole page, with replayData inside it.
-std::string replayPage(const SimSettings& settings, const RunResult& result, const ReplayRecorder& recording);
+std::string replayPage(const SimSettings& settings, const RunResult& result, const ReplayRecorder& recording,
+                       const std::string& baseline = {});
 
 // JSON made safe to sit inside a <script> element: '<', '>', '&' and the
 // line and paragraph separators written as \u escapes, which JSON reads back

@@ -1,0 +1,245 @@
+#include "baseline_run.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "sim/console_report.h"
+#include "sim/drill_session.h"
+#include "sim/replay_page.h"
+#include "sim/replay_recorder.h"
+#include "sim/summary.h"
+#include "sim/trace_writer.h"
+#include "stop_signals.h"
+
+#if !defined(_WIN32)
+#  include <fcntl.h>
+#  include <signal.h>
+#  include <spawn.h>
+#  include <sys/prctl.h>
+#  include <sys/wait.h>
+#  include <unistd.h>
+extern char** environ;
+#endif
+
+namespace {
+
+constexpr std::string_view kOption = "--baseline-run";
+constexpr std::string_view kLoaded = "loaded\n";
+
+// The helper's arguments after the option, in this order.
+enum Argument { Folder, Plugin, FrameHz, KeeperSkill, Seed, Exec, MaxSeconds, TraceLimit, Replay, kArguments };
+
+template <typename T>
+T number(const char* text) {
+    T value{};
+    const std::string_view view(text);
+    const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
+    if (error != std::errc() || end != view.data() + view.size()) {
+        throw std::runtime_error(fmt::format("the baseline helper cannot read the number '{}'", text));
+    }
+    return value;
+}
+
+bool writeWhole(const std::string& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << bytes;
+    file.close();
+    return static_cast<bool>(file);
+}
+
+// Why a drill that ran did not complete, as the caller's message goes on.
+std::string unfinished(const sim::SimSettings& settings, const sim::RunResult& result, const sim::TraceWriter& trace) {
+    if (result.end == sim::RunEnd::TimedOut) {
+        return fmt::format("did not complete its drill within --max-seconds {} of simulated time ({} of {} shots counted)",
+                           settings.maxSeconds, result.hud.attempts, sim::kShotsPerDrill);
+    }
+    if (trace.limitReached()) return fmt::format("reached the trace limit of {} bytes", trace.limitBytes());
+    if (trace.failed()) return "could not write its trace: " + trace.error();
+    return "was stopped before its drill completed";
+}
+
+int baselineDrill(char** args) {
+    sim::SimSettings settings;
+    const std::string folder = args[Folder];
+    settings.pluginPath = args[Plugin];
+    settings.frameHz = number<int>(args[FrameHz]);
+    settings.keeperSkill = number<double>(args[KeeperSkill]);
+    if (std::string_view(args[Seed]) != "-") settings.seed = number<std::uint32_t>(args[Seed]);
+    settings.exec = args[Exec];
+    settings.maxSeconds = number<double>(args[MaxSeconds]);
+    const auto traceLimit = number<std::uint64_t>(args[TraceLimit]);
+    const bool replay = std::string_view(args[Replay]) == "1";
+    const BaselineFiles files(folder);
+
+    sim::TraceWriter trace(files.trace, traceLimit, &stopRequested());
+    sim::ReplayRecorder recording;
+    sim::RunResult result;
+    {
+        sim::DrillSession session(settings, {}, &trace, &stopRequested());
+        std::fwrite(kLoaded.data(), 1, kLoaded.size(), stdout);
+        std::fflush(stdout);
+        session.startDrill();
+        while (!session.over()) {
+            session.stepFrame();
+            if (replay) recording.frame(session.world(), session.canvas());
+        }
+        result = session.finish();
+    }
+    if (result.end != sim::RunEnd::Completed) {
+        std::fprintf(stderr, "%s\n", unfinished(settings, result, trace).c_str());
+        return 1;
+    }
+    if (!trace.commit()) {
+        std::fprintf(stderr, "could not write its trace: %s\n", trace.error().c_str());
+        return 1;
+    }
+    if (!writeWhole(files.summary, sim::summaryJson(settings, result)) ||
+        (replay && !writeWhole(files.replayData, sim::replayData(settings, result, recording)))) {
+        std::fprintf(stderr, "could not write its records into %s\n", folder.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::string out = text.str();
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
+// The settings as the helper's arguments: each number in the shortest text
+// that reads back to the same value, so both runs see the same bits.
+std::vector<std::string> argumentsOf(const sim::SimSettings& settings, std::uint64_t traceLimitBytes, bool replay,
+                                     const std::string& folder) {
+    std::vector<std::string> args(kArguments);
+    args[Folder] = folder;
+    args[Plugin] = settings.pluginPath;
+    args[FrameHz] = fmt::format("{}", settings.frameHz);
+    args[KeeperSkill] = fmt::format("{}", settings.keeperSkill);
+    args[Seed] = settings.seed ? fmt::format("{}", *settings.seed) : "-";
+    args[Exec] = settings.exec;
+    args[MaxSeconds] = fmt::format("{}", settings.maxSeconds);
+    args[TraceLimit] = fmt::format("{}", traceLimitBytes);
+    args[Replay] = replay ? "1" : "0";
+    return args;
+}
+
+}  // namespace
+
+bool isBaselineRun(int argc, char** argv) { return argc >= 2 && argv[1] == kOption; }
+
+int runBaseline(int argc, char** argv) {
+    if (argc != 2 + kArguments) {
+        std::fprintf(stderr, "%s is vandrel-sim's own: it takes %d arguments, not %d\n", argv[1], kArguments, argc - 2);
+        return 2;
+    }
+#if !defined(_WIN32)
+    // A caller that dies ends its helper too.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+#endif
+    installStopSignals();
+    try {
+        return baselineDrill(argv + 2);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+}
+
+#if defined(_WIN32)
+
+BaselineProcess::~BaselineProcess() = default;
+
+std::string BaselineProcess::start(const sim::SimSettings&, std::uint64_t, bool, const std::string&) {
+    return "--compare runs the baseline in a process of its own, which this Windows build cannot start";
+}
+std::string BaselineProcess::finish() { return "no baseline ran"; }
+void BaselineProcess::stop() {}
+std::string BaselineProcess::failure(int) { return {}; }
+
+#else
+
+BaselineProcess::~BaselineProcess() {
+    stop();
+    if (out_ >= 0) ::close(out_);
+}
+
+std::string BaselineProcess::start(const sim::SimSettings& settings, std::uint64_t traceLimitBytes, bool replay,
+                                   const std::string& folder) {
+    folder_ = folder;
+    const BaselineFiles files(folder);
+    std::vector<std::string> args{"vandrel-sim", std::string(kOption)};
+    for (auto& arg : argumentsOf(settings, traceLimitBytes, replay, folder)) args.push_back(std::move(arg));
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return std::string("cannot make a pipe: ") + std::strerror(errno);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, files.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    const int error = ::posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    out_ = pipeFds[0];
+    if (error != 0) return std::string("cannot start the baseline's process: ") + std::strerror(error);
+    pid_ = pid;
+
+    // The first line says the library loaded; the end of the pipe without
+    // it, that the helper has stopped.
+    std::string heard;
+    char buffer[64];
+    while (heard.find('\n') == std::string::npos) {
+        const ssize_t got = ::read(out_, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        heard.append(buffer, static_cast<std::size_t>(got));
+    }
+    if (heard == kLoaded) return {};
+    std::string said = finish();
+    return said.empty() ? "stopped before its library loaded" : said;
+}
+
+std::string BaselineProcess::finish() {
+    if (pid_ < 0) return "no baseline ran";
+    int status = 0;
+    while (::waitpid(static_cast<pid_t>(pid_), &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    return failure(status);
+}
+
+void BaselineProcess::stop() {
+    if (pid_ < 0) return;
+    ::kill(static_cast<pid_t>(pid_), SIGTERM);
+    finish();
+}
+
+std::string BaselineProcess::failure(int status) {
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
+    std::string said = readText(BaselineFiles(folder_).errors);
+    if (!said.empty()) return said;
+    if (WIFSIGNALED(status)) return fmt::format("was killed by signal {}", WTERMSIG(status));
+    return fmt::format("ended with exit code {}", WEXITSTATUS(status));
+}
+
+#endif
