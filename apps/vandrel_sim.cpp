@@ -7,8 +7,9 @@
 //        load, an output (a file, the standard output) could not be written,
 //        or the replay page was cut at --replay-limit;
 //   2    the command line is wrong: a bad option or value, outputs that name
-//        the same file or the plugin, a console command --exec was refused
-//        (nothing is written, no folder made);
+//        the same file or the plugin, a console command --exec was refused;
+//        or another run is writing one of the outputs (nothing is written,
+//        no folder left);
 //   128+n  stopped by signal n: 129 SIGHUP, 130 SIGINT, 141 SIGPIPE (the
 //        standard output closed), 143 SIGTERM; the outputs are still written.
 #include <chrono>
@@ -22,6 +23,7 @@
 #include <fmt/format.h>
 
 #include "host/console_text.h"
+#include "output_locks.h"
 #include "output_paths.h"
 #include "program_messages.h"
 #include "report_printer.h"
@@ -193,6 +195,13 @@ int main(int argc, char** argv) {
     if (!plan.refusal.empty()) {
         complain(plan.refusal);
         return plan.refusalCode;
+    }
+    // Held until the program ends (destroyed last): another run naming any
+    // of them is refused, before its plugin loads.
+    OutputLocks locks;
+    if (const LockRefusal refusal = locks.take(plan); !refusal.message.empty()) {
+        complain(refusal.message);
+        return refusal.code;
     }
 
     // The trace is open from the start, since the load is in it; it stays an
