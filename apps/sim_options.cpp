@@ -57,6 +57,7 @@ ParsedOptions parseOptions(int argc, const char* const* argv, std::ostream& out,
     std::string keeperSkill = "0.5";
     std::string maxSeconds = "900";
     std::string traceLimit = "4000";
+    std::string replayLimit = "50";
 
     CLI::App app{
         "Runs the Vandrel drill in a simulated freeplay session: loads the plugin library through the host's loader, "
@@ -96,6 +97,11 @@ ParsedOptions parseOptions(int argc, const char* const* argv, std::ostream& out,
                    "The most the trace may hold, in MB (1,000,000 bytes); a run that reaches it stops with exit code 1")
         ->type_name("MB")
         ->capture_default_str();
+    app.add_option("--replay-limit", replayLimit,
+                   "The most the replay page's recording may hold, in MB; past it the page keeps the last HUD drawing "
+                   "(and at last ends early), says so, and the run exits with code 1")
+        ->type_name("MB")
+        ->capture_default_str();
 #if defined(VANDREL_HAS_PICTURES)
     app.add_option("--settings-png", options.settingsPng, "Writes the plugin's settings page, as the host shows it, to this PNG")
         ->type_name("FILE");
@@ -122,11 +128,12 @@ ParsedOptions parseOptions(int argc, const char* const* argv, std::ostream& out,
         return {std::nullopt, 2};
     }
 
-    double hz = 0.0, skill = 0.0, seconds = 0.0, seedValue = 0.0, limitMb = 0.0;
+    double hz = 0.0, skill = 0.0, seconds = 0.0, seedValue = 0.0, limitMb = 0.0, replayMb = 0.0;
     std::string problem = NumberOption{"--frame-hz", frameHz, 20, 1000, true}.read(hz);
     if (problem.empty()) problem = NumberOption{"--keeper-skill", keeperSkill, 0.0, 1.0, false}.read(skill);
     if (problem.empty()) problem = NumberOption{"--max-seconds", maxSeconds, 0.001, 86400.0, false}.read(seconds);
     if (problem.empty()) problem = NumberOption{"--trace-limit", traceLimit, 0.001, 1e6, false}.read(limitMb);
+    if (problem.empty()) problem = NumberOption{"--replay-limit", replayLimit, 0.001, 1e6, false}.read(replayMb);
     if (problem.empty() && *seedOption) problem = NumberOption{"--seed", seed, 0, 4294967295.0, true}.read(seedValue);
     if (problem.empty() && options.sim.pluginPath.empty()) problem = "--plugin: the path is empty";
     if (problem.empty() && *compareOption) problem = compareProblem(options);
@@ -141,6 +148,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv, std::ostream& out,
     // hair under it in binary.
     options.traceLimitBytes = static_cast<std::uint64_t>(std::llround(limitMb * 1e6));
     options.traceLimitText = traceLimit;
+    options.replayLimitBytes = static_cast<std::uint64_t>(std::llround(replayMb * 1e6));
+    options.replayLimitText = replayLimit;
     if (*seedOption) options.sim.seed = static_cast<std::uint32_t>(seedValue);
     return {options, 0};
 }

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "sim/replay_recorder.h"
 #include "sim/simulation.h"
 #include "sim/trace_writer.h"
 
@@ -21,6 +22,8 @@ struct CliOptions {
     std::string hudPng;       // empty: no picture of the HUD at the end
     std::string replayPath;   // empty: no replay page
     std::string compareWith;  // --compare: the baseline library; empty: a plain run
+    std::uint64_t replayLimitBytes = sim::kDefaultReplayLimitBytes;
+    std::string replayLimitText = "50";  // as typed, for messages
 };
 
 // The options, or the exit code to stop with at once: 0 after --help, 2 for a

@@ -6,7 +6,8 @@
 //   0  every picture was written;
 //   1  the plugin did not load, or a picture could not be made or written;
 //   2  the command line is wrong: a bad option, nothing to do, two pictures
-//      that name the same file or the plugin (nothing is written).
+//      that name the same file or the plugin; or another run is writing one
+//      of the pictures (nothing is written).
 #include <exception>
 #include <iostream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "host/ui/pictures.h"
 #include "host/ui/settings_screen.h"
 #include "kit/drill_run.h"
+#include "output_locks.h"
 #include "output_paths.h"
 #include "sim/keeper_view.h"
 #include "program_messages.h"
@@ -62,6 +64,11 @@ int main(int argc, char** argv) {
     if (!plan.refusal.empty()) {
         complain(plan.refusal);
         return plan.refusalCode;
+    }
+    OutputLocks locks;
+    if (const LockRefusal refusal = locks.take(plan); !refusal.message.empty()) {
+        complain(refusal.message);
+        return refusal.code;
     }
 
     try {

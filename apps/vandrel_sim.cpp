@@ -4,10 +4,12 @@
 // table):
 //   0    the drill completed and every output was written;
 //   1    it did not complete (--max-seconds, --trace-limit), the plugin did not
-//        load, or an output (a file, the standard output) could not be written;
+//        load, an output (a file, the standard output) could not be written,
+//        or the replay page was cut at --replay-limit;
 //   2    the command line is wrong: a bad option or value, outputs that name
-//        the same file or the plugin, a console command --exec was refused
-//        (nothing is written, no folder made);
+//        the same file or the plugin, a console command --exec was refused;
+//        or another run is writing one of the outputs (nothing is written,
+//        no folder left);
 //   128+n  stopped by signal n: 129 SIGHUP, 130 SIGINT, 141 SIGPIPE (the
 //        standard output closed), 143 SIGTERM; the outputs are still written.
 // With --compare OLD_LIBRARY the codes are diff's (build_comparison.h).
@@ -25,6 +27,7 @@
 #include "baseline_run.h"
 #include "build_comparison.h"
 #include "host/console_text.h"
+#include "output_locks.h"
 #include "output_paths.h"
 #include "program_messages.h"
 #include "report_printer.h"
@@ -47,14 +50,34 @@ struct OutputsUnwritable : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The console lines printed live, at most: a drill prints about 60 short
+// ones, and a plugin that logs every frame must not fill the terminal, or
+// the disk a pipe leads to. The trace keeps every line whole.
+constexpr int kMostLiveConsoleLines = 10'000;
+constexpr std::size_t kMostLiveLineBytes = 1'000;
+
+std::string liveConsoleLine(const std::string& line) {
+    if (line.size() <= kMostLiveLineBytes) return host::escapeControls(line);
+    std::size_t end = kMostLiveLineBytes;
+    // Not inside a UTF-8 sequence: back over continuation bytes.
+    while (end > kMostLiveLineBytes - 3 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
+    return host::escapeControls(line.substr(0, end)) + fmt::format(" ... ({} more bytes)", line.size() - end);
+}
+
 // The live lines of the drill, unless --quiet. Nothing printed about the
 // drill can throw into the host, whose guard would count it as the plugin's
 // fault and cut the shot log short.
 sim::SessionListeners liveLines(const CliOptions& options, ReportPrinter& printer) {
     sim::SessionListeners listeners;
     if (options.quiet) return listeners;
-    listeners.consoleLine = [&printer](double clockMs, const std::string& line) {
-        printer.line(sim::stampedLine(clockMs, host::kClockStartMs, host::escapeControls(line)));
+    listeners.consoleLine = [&printer, printed = 0](double clockMs, const std::string& line) mutable {
+        if (printed > kMostLiveConsoleLines) return;
+        const std::string text = ++printed <= kMostLiveConsoleLines
+                                     ? liveConsoleLine(line)
+                                     : fmt::format("(vandrel-sim: the console's further lines are not printed, past {}; "
+                                                   "--trace keeps them)",
+                                                   kMostLiveConsoleLines);
+        printer.line(sim::stampedLine(clockMs, host::kClockStartMs, text));
     };
     listeners.shotCounted = [&printer](const sim::ShotRecord& shot) {
         printer.line(sim::stampedLine(shot.countedAt, host::kClockStartMs, sim::progressLine(shot)));
@@ -76,6 +99,7 @@ FinishedRun runDrill(const CliOptions& options, const OutputPlan& plan, sim::Tra
         // before the drill, so a target that cannot be written is known at once.
         if (std::string error = outputs.open(plan, {options.tracePath}); !error.empty()) throw OutputsUnwritable(error);
 
+        run.replay = sim::ReplayRecorder(options.replayLimitBytes);
         session.startDrill();
         while (!session.over()) {
             session.stepFrame();
@@ -105,6 +129,28 @@ void reportPluginFaults(const sim::RunResult& result) {
     if (result.callbackExceptions > 0) {
         complain(fmt::format("{} plugin callback(s) threw; see the console lines", result.callbackExceptions));
     }
+    if (result.shotsLeftOut > 0) {
+        complain(fmt::format("the HUD counted {} shot(s) past the {} recorded; the outputs leave them out",
+                             result.shotsLeftOut, sim::ShotLog::kMostShots));
+    }
+}
+
+// A page cut at its limit is written, but not whole: said here, and the
+// exit code is 1 (as for a trace cut at its limit), so that no script takes
+// it for the run's whole record.
+bool reportReplayLimit(const CliOptions& options, const sim::ReplayRecorder& replay) {
+    if (options.replayPath.empty() || !replay.limitReached()) return false;
+    const double hz = options.sim.frameHz;
+    std::string what;
+    if (replay.hudHeldFrom()) {
+        what = fmt::format("from {:.1f} s of simulated time its HUD is the last one recorded", *replay.hudHeldFrom() / hz);
+    }
+    if (replay.framesCut()) {
+        what += fmt::format("{}its recording ends at {:.1f} s", what.empty() ? "" : ", and ", replay.frames() / hz);
+    }
+    complain(fmt::format("the replay reached its limit of {} bytes (--replay-limit {} MB): {}; the page says so",
+                         replay.limitBytes(), options.replayLimitText, what));
+    return true;
 }
 
 // Step 3: the exit code of a run that got to its outputs, with the message
@@ -112,6 +158,7 @@ void reportPluginFaults(const sim::RunResult& result) {
 int exitCode(const CliOptions& options, const FinishedRun& run, const sim::TraceWriter* trace, bool allWritten) {
     const sim::RunResult& result = run.result;
     const double simulatedSeconds = (result.endedAt - result.clockStart) / 1000.0;
+    const bool replayCut = reportReplayLimit(options, run.replay);
     const int lateSignal = stopSignal();
     if (lateSignal != 0) {
         complain(fmt::format("interrupted by {}{} after {:.1f} s of simulated time", signalName(lateSignal),
@@ -134,7 +181,7 @@ int exitCode(const CliOptions& options, const FinishedRun& run, const sim::Trace
                              options.sim.maxSeconds, result.hud.attempts, sim::kShotsPerDrill));
         return 1;
     }
-    return allWritten ? 0 : 1;
+    return allWritten && !replayCut ? 0 : 1;
 }
 
 }  // namespace
@@ -153,6 +200,13 @@ int main(int argc, char** argv) {
     if (!plan.refusal.empty()) {
         complain(plan.refusal);
         return plan.refusalCode;
+    }
+    // Held until the program ends (destroyed last): another run naming any
+    // of them is refused, before its plugin loads.
+    OutputLocks locks;
+    if (const LockRefusal refusal = locks.take(plan); !refusal.message.empty()) {
+        complain(refusal.message);
+        return refusal.code;
     }
 
     // --compare: nor may an output name the baseline, which must have loaded

@@ -2,6 +2,15 @@
 
 namespace host {
 
+std::string canvasText(std::string text) {
+    if (text.size() <= kMostCanvasTextBytes) return text;
+    std::size_t end = kMostCanvasTextBytes;
+    // Back over continuation bytes (10xxxxxx) to where a sequence starts.
+    for (int back = 0; back < 3 && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80; ++back) --end;
+    text.resize(end);
+    return text;
+}
+
 void Drawables::draw() {
     canvas_.texts.clear();
     canvas_.color = {};

@@ -1,6 +1,7 @@
 // The console-variable manager, console variables and the canvas.
 #include "handle.h"
 #include "host/console_text.h"
+#include "host/drawables.h"
 
 using namespace host;
 
@@ -112,7 +113,9 @@ void CanvasWrapper::DrawString(std::string text, float xScale, float yScale, boo
     if (journaling(memory_address)) {
         journalOp(memory_address, "CanvasWrapper::DrawString", {text, xScale, yScale, dropShadow, wrapText});
     }
-    if (auto* canvas = objectAt<Canvas>(memory_address)) {
-        canvas->texts.push_back({std::move(text), canvas->position, canvas->color, xScale, yScale, dropShadow, wrapText});
+    auto* canvas = objectAt<Canvas>(memory_address);
+    if (canvas != nullptr && canvas->texts.size() < kMostCanvasTexts) {
+        canvas->texts.push_back(
+            {canvasText(std::move(text)), canvas->position, canvas->color, xScale, yScale, dropShadow, wrapText});
     }
 }

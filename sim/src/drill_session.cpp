@@ -220,6 +220,7 @@ RunResult DrillSession::finish() {
     result_.callbackExceptions = host_.exceptionsCaught();
     if (!drillStarted_) result_.cvars = cvarValues(host_);
     result_.shots = shotLog_.shots();
+    result_.shotsLeftOut = shotLog_.shotsLeftOut();
     result_.hud = shotLog_.hud();
     writeTraceSessionLine();
     return std::move(result_);

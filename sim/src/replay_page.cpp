@@ -101,9 +101,12 @@ const char* outcomeOf(const ShotRecord& shot) {
     return shot.cleared ? "cleared" : "saved";
 }
 
-Json shots(const RunResult& result, int hz) {
+// The shots counted within the recorded frames (all of them, unless the
+// recording ended at its limit).
+Json shots(const RunResult& result, int hz, const ReplayRecorder& recording) {
     Json out = Json::array();
     for (const auto& shot : result.shots) {
+        if (recording.framesCut() && frameAt(shot.countedAt, result, hz) >= recording.frames()) break;
         Json s;
         s["n"] = shot.number;
         s["zone"] = shot.zone >= 0 ? Json(kZones[static_cast<std::size_t>(shot.zone)].name) : Json(nullptr);
@@ -157,7 +160,14 @@ std::string replayData(const SimSettings& settings, const RunResult& result, con
     data["ball"] = {{"deltas", deltas(recording.ball(), 3)}, {"absent", gaps(recording.ballPresent())}};
     data["car"] = {{"deltas", deltas(recording.car(), 6)}, {"absent", gaps(recording.carPresent())}};
     data["hud"] = hud(recording);
-    data["shots"] = shots(result, settings.frameHz);
+    data["shots"] = shots(result, settings.frameHz, recording);
+    // Only a recording cut at its limit says so: a whole one's bytes stay as they were.
+    if (recording.limitReached()) {
+        data["limitReached"] = {
+            {"limitBytes", recording.limitBytes()},
+            {"hudHeldFrom", recording.hudHeldFrom() ? Json(*recording.hudHeldFrom()) : Json(nullptr)},
+            {"framesCut", recording.framesCut()}};
+    }
     if (!baseline.empty()) data["baseline"] = Json::parse(baseline);
     // Outside text was mended above (host/utf8_text.h), so the strict dump
     // cannot meet a byte that is not UTF-8.
@@ -189,9 +199,12 @@ std::string replayPage(const SimSettings& settings, const RunResult& result, con
                        const std::string& baseline) {
     std::string page(replay_assets::text(replay_assets::replay_html));
     replaceOnce(page, "/*{{style}}*/", replay_assets::text(replay_assets::replay_css));
-    replaceOnce(page, "/*{{script}}*/",
-                std::string(replay_assets::text(replay_assets::projection_js)) + "\n" +
-                    std::string(replay_assets::text(replay_assets::replay_js)));
+    std::string script = std::string(replay_assets::text(replay_assets::projection_js)) + "\n" +
+                         std::string(replay_assets::text(replay_assets::replay_js));
+    // The note of a cut recording comes only with one, so a whole run's page
+    // keeps its bytes.
+    if (recording.limitReached()) script += "\n" + std::string(replay_assets::text(replay_assets::limit_note_js));
+    replaceOnce(page, "/*{{script}}*/", script);
     // The data last: what the plugin drew may look like a marker.
     replaceOnce(page, "{{data}}", scriptSafe(replayData(settings, result, recording, baseline)));
     return page;

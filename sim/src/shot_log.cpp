@@ -1,5 +1,8 @@
 #include "sim/shot_log.h"
 
+#include <algorithm>
+
+#include "host/drawables.h"
 #include "host/host.h"
 #include "sim/field.h"
 #include "sim/hud_text.h"
@@ -24,7 +27,7 @@ Vector vectorArg(const host::JournalEntry& entry, std::size_t index) {
 void ShotLog::observe(const host::JournalEntry& entry) {
     if (entry.fire) {
         inDrawable_ = entry.name == "drawable";
-        if (inDrawable_) drawing_.clear();
+        if (inDrawable_) newDrawing_ = true;
         const std::string* hook = textArg(entry, 0);
         if (entry.name == "hook" && hook && *hook == kBallHitFunction && inFlight_ && !inFlight_->touchedAt) {
             inFlight_->touchedAt = entry.t;
@@ -60,8 +63,11 @@ void ShotLog::observe(const host::JournalEntry& entry) {
 }
 
 void ShotLog::readHudText(const host::JournalEntry& entry, const std::string& text) {
-    drawing_.push_back(text);
-    hud_.texts = drawing_;
+    // A drawable that draws nothing leaves the latest drawing as it was.
+    if (newDrawing_) hud_.texts.clear();
+    newDrawing_ = false;
+    // As the canvas keeps it.
+    if (hud_.texts.size() < host::kMostCanvasTexts) hud_.texts.push_back(host::canvasText(text));
     const HudLine line = readHudLine(text);
     if (line.kind == HudLine::Kind::Score) {
         pendingScore_ = line.score;
@@ -79,7 +85,12 @@ void ShotLog::count(double t, int attempts, int saves, int score) {
         hud_.attempts = 0;
         hud_.score = 0;
     }
-    for (int n = hud_.attempts + 1; n <= attempts; ++n) {
+    // A drill counts its shots one at a time; a HUD that jumps far ahead, or
+    // starts again and again, is recorded up to kMostShots shots in all.
+    const auto room = static_cast<long long>(kMostShots - shots_.size());
+    const int last = static_cast<int>(std::min<long long>(attempts, hud_.attempts + room));
+    shotsLeftOut_ += static_cast<long long>(attempts) - std::max(last, hud_.attempts);
+    for (int n = hud_.attempts + 1; n <= last; ++n) {
         ShotRecord shot = inFlight_ && n == hud_.attempts + 1 ? *inFlight_ : ShotRecord{};
         if (n == hud_.attempts + 1) inFlight_.reset();
         shot.number = n;

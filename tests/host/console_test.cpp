@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "host/console_log.h"
 #include "host/console_text.h"
 #include "host/host.h"
 
@@ -153,6 +154,31 @@ TEST(HostExecute, TakesTheRefusalFromTheSetterNotFromTheLog) {
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_EQ(refused[0], "level: \"\\x1B[2J\" is not a number (write it like 400, -1 or 0.5, with no blanks or commas); "
                           "the value stays \"5\"");
+}
+
+// The console keeps only the latest lines in memory; whoever listens hears
+// every one.
+TEST(ConsoleLog, KeepsTheLatestLinesWithinItsBounds) {
+    struct Case {
+        const char* name;
+        std::size_t lines;
+        std::size_t bytes;
+    };
+    for (const Case& c : {Case{"many short lines", 3 * host::ConsoleLog::kKeptLines, 10},
+                          Case{"long lines", 1000, 50'000}, Case{"one line past the byte bound", 1, 3 * host::ConsoleLog::kKeptBytes}}) {
+        SCOPED_TRACE(c.name);
+        host::ConsoleLog log;
+        std::size_t heard = 0;
+        log.setEcho([&](const std::string&) { ++heard; });
+        for (std::size_t i = 0; i < c.lines; ++i) log.add(std::to_string(i) + std::string(c.bytes, 'x'));
+        EXPECT_EQ(heard, c.lines);
+        ASSERT_FALSE(log.lines().empty());
+        EXPECT_EQ(log.lines().back(), std::to_string(c.lines - 1) + std::string(c.bytes, 'x')) << "the last line is kept";
+        EXPECT_LE(log.lines().size(), 2 * host::ConsoleLog::kKeptLines);
+        std::size_t kept = 0;
+        for (const auto& line : log.lines()) kept += line.size();
+        EXPECT_LE(kept, std::max(2 * host::ConsoleLog::kKeptBytes, log.lines().back().size()));
+    }
 }
 
 }  // namespace

@@ -204,15 +204,19 @@ TEST(LongNames, EveryNameTheFileSystemTakesWorksForEveryOutput) {
 // ------------------------------------------------------------ killed runs
 
 // A run killed outright leaves no temporary file: until the commit the
-// outputs have no name.
+// outputs have no name. Only its lock files stay, which nobody holds any
+// more (tests/sim/output_locks_test.cpp: they block nothing).
 TEST(KilledRun, LeavesNoTemporaryFileBehind) {
     const std::string dir = freshDir("killed");
     const ProgramResult run = runProgram(VANDREL_SIM_PATH, {"--seed", "1", "--trace", dir + "/t.jsonl", "--out", dir + "/o",
                                                             "--hud-png", dir + "/hud.png"},
                                          {.signal = SIGKILL, .signalWhenOut = "shot  2/50"});
     EXPECT_EQ(run.exitCode, 128 + SIGKILL);
-    EXPECT_EQ(testkit::filesIn(dir), std::set<std::string>{"o"});
-    EXPECT_TRUE(testkit::filesIn(dir + "/o").empty());
+    EXPECT_EQ(testkit::filesIn(dir), (std::set<std::string>{".hud.png.lock", ".t.jsonl.lock", "o"}));
+    EXPECT_EQ(testkit::filesIn(dir + "/o"), (std::set<std::string>{".shot-map.svg.lock", ".summary.json.lock"}));
+    for (const char* lock : {"/.t.jsonl.lock", "/.hud.png.lock", "/o/.summary.json.lock"}) {
+        EXPECT_EQ(std::filesystem::file_size(dir + lock), 0u) << lock << ": a lock file holds nothing";
+    }
 }
 
 // Where temporary files do have names (file systems without unnamed files),

@@ -195,4 +195,66 @@ TEST(ReplayPage, DataDecodesBackToTheRecordedPositions) {
     EXPECT_EQ(data["ball"]["absent"], json::array());
 }
 
+// The recorder counts at least what the page's data will take for what it
+// keeps, whatever the texts hold (escapes, bytes that are not UTF-8, line
+// separators) and however the ball and the car move; past its limit it keeps
+// no new drawing, and then no frame, and holds only what it kept.
+TEST(ReplayRecorder, KeepsWithinItsLimitWhatThePageWillTake) {
+    const std::vector<std::string> texts{"plain", "</script> & \"quoted\" \\", "bad \xFF\xC0 bytes", "\x01\x1F controls",
+                                         "line\xE2\x80\xA8sep", "caf\xC3\xA9 \xF0\x9F\x98\x80"};
+    for (const std::uint64_t limit : {2'000u, 20'000u, 200'000u}) {
+        SCOPED_TRACE(limit);
+        sim::ReplayRecorder recorder(limit);
+        host::World world;
+        host::Canvas canvas;
+        for (int f = 0; f < 3000; ++f) {
+            // Every frame a drawing never seen, the ball far off and back, the car there or not.
+            canvas.texts = {text(texts[static_cast<std::size_t>(f) % texts.size()] + std::to_string(f), static_cast<float>(f))};
+            world.ballPresent = f % 7 != 0;
+            world.ball.location = {f % 2 ? -9.0e6f : 9.0e6f, static_cast<float>(f), 91.25f};
+            world.carCount = f % 5 != 0 ? 1 : 0;
+            world.cars[0].rotation = {f * 997 % 65536 - 32768, f * 991 % 65536 - 32768, 0};
+            recorder.frame(world, canvas);
+        }
+        EXPECT_LE(recorder.bytes(), limit);
+        EXPECT_TRUE(recorder.hudHeldFrom().has_value());
+        EXPECT_LT(recorder.drawings().size(), 3000u);
+        const json data = json::parse(sim::replayData({}, {}, recorder));
+        // As the page writes them, < > & and the line separators escaped.
+        const std::size_t taken = sim::scriptSafe(data["hud"]["drawings"].dump()).size() +
+                                  data["hud"]["changes"].dump().size() + data["ball"].dump().size() +
+                                  data["car"].dump().size();
+        EXPECT_LE(taken, recorder.bytes()) << "the page takes more than was counted";
+        EXPECT_EQ(data["limitReached"]["limitBytes"], limit);
+        EXPECT_EQ(data["limitReached"]["hudHeldFrom"], *recorder.hudHeldFrom());
+        EXPECT_EQ(data["limitReached"]["framesCut"], recorder.framesCut());
+        EXPECT_EQ(data["frameCount"], recorder.frames());
+        if (recorder.framesCut()) {
+            EXPECT_LT(recorder.frames(), 3000);
+        } else {
+            EXPECT_EQ(recorder.frames(), 3000);
+        }
+        const auto heldFrom = static_cast<std::size_t>(*recorder.hudHeldFrom());
+        for (std::size_t f = heldFrom; f < recorder.drawingOfFrame().size(); ++f) {
+            EXPECT_EQ(recorder.drawingOfFrame()[f], recorder.drawingOfFrame()[heldFrom - 1]) << "frame " << f << " shows a new drawing";
+        }
+        EXPECT_EQ(recorder.drawings().size(), static_cast<std::size_t>(recorder.drawingOfFrame()[heldFrom - 1]) + 1)
+            << "a drawing refused is not kept";
+    }
+}
+
+// A recording within its limit says nothing of it: the page's data and
+// script are as they always were.
+TEST(ReplayPage, SaysNothingOfALimitNotReached) {
+    sim::ReplayRecorder recorder;
+    host::World world;
+    host::Canvas canvas;
+    canvas.texts = {text("Score: 0", 10)};
+    recorder.frame(world, canvas);
+    EXPECT_FALSE(recorder.limitReached());
+    const std::string page = sim::replayPage({}, {}, recorder);
+    EXPECT_EQ(page.find("limitReached"), std::string::npos);
+    EXPECT_EQ(page.find("limit-note"), std::string::npos);
+}
+
 }  // namespace

@@ -5,12 +5,23 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "host/objects.h"
 #include "host/plugin_guard.h"
 
 namespace host {
+
+// What one frame's canvas keeps. A HUD draws a few short texts; past these a
+// text is cut and further texts are left off the canvas (the journal still
+// has every call), so nothing a plugin draws makes a frame's drawing, or
+// what is taken from it (pictures, the replay, the summary), unbounded.
+inline constexpr std::size_t kMostCanvasTexts = 1000;
+inline constexpr std::size_t kMostCanvasTextBytes = 16'384;
+
+// `text` cut to kMostCanvasTextBytes, at the start of a UTF-8 sequence.
+std::string canvasText(std::string text);
 
 class Drawables {
 public:

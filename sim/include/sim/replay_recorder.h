@@ -4,8 +4,18 @@
 // (never simulated again): the world's ball and the player's car, and the
 // HUD the plugin drew on the canvas. Positions are kept in whole units and
 // each distinct HUD drawing once, so a 50-shot drill stays small.
+//
+// The recording has a size limit, counted as the most the page's data can
+// take for what is kept (bytes()), of which the drawings may take half. A
+// new drawing that would pass either is not kept, nor is any new one after
+// it: their frames show the last drawing kept (or one kept before, when the
+// HUD goes back to it), and the ball and the car play on. A frame that would
+// pass the limit ends the recording: nothing more is kept. Either way what
+// is refused is dropped at once, so the memory the recorder holds stays in
+// proportion to its limit.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -15,8 +25,16 @@
 
 namespace sim {
 
+// A default drill's page holds about 0.65 MB at 120 frames a second and
+// 4.8 MB at 1000; this holds a run of the default 900 simulated seconds at
+// 1000 Hz (some 17 MB) with room to spare, and keeps a page a browser still
+// opens.
+inline constexpr std::uint64_t kDefaultReplayLimitBytes = 50'000'000;  // 50 MB
+
 class ReplayRecorder {
 public:
+    explicit ReplayRecorder(std::uint64_t limitBytes = kDefaultReplayLimitBytes) : limit_(limitBytes) {}
+
     // After each frame, with what it left in the world and on the canvas.
     void frame(const host::World& world, const host::Canvas& canvas);
 
@@ -32,8 +50,24 @@ public:
     const std::vector<std::vector<host::CanvasText>>& drawings() const { return drawings_; }
     const std::vector<std::int32_t>& drawingOfFrame() const { return drawingOfFrame_; }
 
+    // The most the page's data takes for what is kept (frames, drawings).
+    std::uint64_t bytes() const { return bytes_; }
+    std::uint64_t limitBytes() const { return limit_; }
+    // The first frame whose new drawing was not kept; none while every one was.
+    const std::optional<std::int64_t>& hudHeldFrom() const { return hudHeldFrom_; }
+    // Whether the recording ended at frames() because a frame no longer fitted.
+    bool framesCut() const { return framesCut_; }
+    bool limitReached() const { return hudHeldFrom_.has_value() || framesCut_; }
+
 private:
-    std::int32_t drawingIndex(const std::vector<host::CanvasText>& texts);
+    // The drawing's index, or -1 when it is new and `room` bytes cannot take it.
+    std::int32_t drawingIndex(const std::vector<host::CanvasText>& texts, std::uint64_t room);
+
+    std::uint64_t limit_;
+    std::uint64_t bytes_ = 0;
+    std::uint64_t drawingBytes_ = 0;  // of bytes_
+    std::optional<std::int64_t> hudHeldFrom_;
+    bool framesCut_ = false;
 
     std::vector<std::int32_t> ball_;
     std::vector<bool> ballPresent_;

@@ -6,6 +6,7 @@
 // HUD texts it draws. The drill's own fields are never read: the plugin is a
 // loaded library.
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -50,6 +51,10 @@ class ShotLog {
 public:
     using Listener = std::function<void(const ShotRecord&)>;
 
+    // A drill has 50 shots; a HUD that counts past this many is not recorded
+    // further, so the summary, the shot map and the replay stay bounded.
+    static constexpr std::size_t kMostShots = 1000;
+
     // Called with each shot as the HUD counts it.
     void onShotCounted(Listener listener) { listener_ = std::move(listener); }
 
@@ -64,6 +69,8 @@ public:
     }
 
     const std::vector<ShotRecord>& shots() const { return shots_; }
+    // Shots the HUD counted past kMostShots.
+    long long shotsLeftOut() const { return shotsLeftOut_; }
     const HudReading& hud() const { return hud_; }
 
 private:
@@ -72,9 +79,10 @@ private:
 
     Listener listener_;
     std::vector<ShotRecord> shots_;
+    long long shotsLeftOut_ = 0;
     HudReading hud_;
-    std::vector<std::string> drawing_;  // texts of the drawable call under way
     bool inDrawable_ = false;
+    bool newDrawing_ = false;  // a drawable call began and has drawn no text yet
     std::optional<ShotRecord> inFlight_;
     std::optional<long long> lastSpeedLine_;
     int pendingScore_ = 0;

@@ -52,6 +52,7 @@ struct RunResult {
     std::vector<std::pair<std::string, std::string>> cvars;  // in force when the drill started
     std::string exec;                                        // the commands actually run
     std::vector<ShotRecord> shots;
+    long long shotsLeftOut = 0;  // counted by the HUD past ShotLog::kMostShots
     HudReading hud;
     int leftoverAtUnload = 0;   // hooks and drawables the plugin left behind
     int callbackExceptions = 0;  // plugin callbacks that threw

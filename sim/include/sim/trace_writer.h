@@ -53,6 +53,7 @@ public:
 private:
     void line(std::string text);
     void put(std::string text);
+    void putHeld();
 
     host::OutputFile out_;
     std::uint64_t limit_;
@@ -60,6 +61,8 @@ private:
     bool sessionWritten_ = false;
     bool limitReached_ = false;
     std::vector<std::string> held_;
+    std::uint64_t heldBytes_ = 0;
+    bool heldCut_ = false;  // a held line did not fit the limit: none after it is held
 };
 
 }  // namespace sim
