@@ -1,7 +1,10 @@
 #include "sim/trace_format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include <fmt/compile.h>
 
 #include "host/utf8_text.h"
 
@@ -24,16 +27,16 @@ void appendNonFinite(TraceBuffer& out, double value) {
 
 void appendFloat(TraceBuffer& out, float value) {
     if (!std::isfinite(value)) return appendNonFinite(out, value);
-    fmt::format_to(fmt::appender(out), "{}", value);
+    fmt::format_to(fmt::appender(out), FMT_COMPILE("{}"), value);
 }
 
 void appendDouble(TraceBuffer& out, double value) {
     if (!std::isfinite(value)) return appendNonFinite(out, value);
-    fmt::format_to(fmt::appender(out), "{}", value);
+    fmt::format_to(fmt::appender(out), FMT_COMPILE("{}"), value);
 }
 
 // Plain printable ASCII, the bulk of every text, goes in runs.
-bool plain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+constexpr bool plain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
 
 void appendJsonString(TraceBuffer& out, std::string_view text) {
     out.push_back('"');
@@ -82,7 +85,7 @@ struct ValueAppender {
     TraceBuffer& out;
     void operator()(Null) const { append(out, "null"); }
     void operator()(bool v) const { append(out, v ? "true" : "false"); }
-    void operator()(std::int64_t v) const { fmt::format_to(fmt::appender(out), "{}", v); }
+    void operator()(std::int64_t v) const { fmt::format_to(fmt::appender(out), FMT_COMPILE("{}"), v); }
     void operator()(float v) const { appendFloat(out, v); }
     void operator()(double v) const { appendDouble(out, v); }
     void operator()(std::string_view v) const { appendJsonString(out, v); }
@@ -129,15 +132,18 @@ std::string jsonString(std::string_view text) {
     return formatted([&](TraceBuffer& out) { appendJsonString(out, text); });
 }
 
+// The calls' names are written as they are: none needs escaping.
+static_assert(std::all_of(host::kCallNames.begin(), host::kCallNames.end(), [](const host::CallName& call) {
+    return std::all_of(call.name.begin(), call.name.end(), [](char c) { return plain(static_cast<unsigned char>(c)); });
+}));
+
 void appendTraceLine(TraceBuffer& out, const JournalRecord& record) {
     append(out, "{\"t\":");
     appendDouble(out, record.t);
-    if (record.fire()) {
-        append(out, ",\"fire\":");
-        appendJsonString(out, record.name());
-    } else {
-        append(out, ",\"op\":");
-        appendJsonString(out, record.name());
+    append(out, record.fire() ? ",\"fire\":\"" : ",\"op\":\"");
+    append(out, record.name());
+    out.push_back('"');
+    if (!record.fire()) {
         append(out, ",\"obj\":");
         appendJsonString(out, record.obj);
     }
