@@ -28,7 +28,7 @@ void drawHud(benchmark::State& state) {
 // entry (here handed to a sink that drops it).
 void tickJournalOn(benchmark::State& state) {
     FrameScene scene(VANDREL_PLUGIN_PATH, Phase::Flight);
-    scene.host().journal().setSink([](const host::JournalEntry& entry) { benchmark::DoNotOptimize(&entry); });
+    scene.host().journal().setSink([](const host::JournalRecord& record) { benchmark::DoNotOptimize(&record); });
     for (auto _ : state) scene.tick();
 }
 

@@ -243,13 +243,13 @@ void HostSession::teardown(const Teardown& event) {
     // The host runs the value change when the plugin makes its `atCall`-th
     // unhook or drawable removal, inside the teardown.
     int calls = 0;
-    host_.journal().setSink([&](const host::JournalEntry& entry) {
-        if (entry.fire) return;
-        if (entry.name != "GameWrapper::UnhookEvent" && entry.name != "GameWrapper::UnregisterDrawables") return;
-        if (calls++ != event.atCall) return;
-        host::Cvar* cvar = host_.console().findCvar(drill::kConsoleVariables[event.variable].name);
-        if (cvar != nullptr) host_.console().setCvar(*cvar, event.value);
-    });
+    host_.journal().setSink(
+        [&](const host::JournalRecord&) {
+            if (calls++ != event.atCall) return;
+            host::Cvar* cvar = host_.console().findCvar(drill::kConsoleVariables[event.variable].name);
+            if (cvar != nullptr) host_.console().setCvar(*cvar, event.value);
+        },
+        {host::Call::GameUnhookEvent, host::Call::GameUnregisterDrawables});
     switch (event.how) {
         case Teardown::Exit: host_.console().execute("exitVandrel"); break;
         case Teardown::ReleaseObject:

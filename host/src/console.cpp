@@ -17,6 +17,7 @@ Cvar& Console::registerCvar(const std::string& name, const std::string& defaultV
     auto cvar = std::make_unique<Cvar>();
     cvar->header = {owner_, ObjectKind::Cvar};
     cvar->name = name;
+    cvar->journalName = "cvar:" + name;
     cvar->defaultValue = defaultValue;
     cvar->description = description;
     cvar->value = defaultValue;
@@ -54,7 +55,8 @@ Console::SetOutcome Console::setCvar(Cvar& cvar, const std::string& text) {
     }
     std::string old = cvar.value;
     cvar.value = text;
-    guard_.call("cvar_changed", {cvar.name, cvar.value}, [&] {
+    const ValueView changed[] = {cvar.name, cvar.value};
+    guard_.call(Call::CvarChanged, changed, [&] {
         // A callback may register further callbacks; run those present now.
         const std::size_t count = cvar.callbacks.size();
         for (std::size_t i = 0; i < count; ++i) {
@@ -92,9 +94,9 @@ std::vector<std::string> Console::execute(const std::string& line) {
         bool handled = false;
         for (std::size_t i = 0; i < notifiers_.size(); ++i) {
             if (notifiers_[i].name != name) continue;
-            std::vector<Value> args(words.begin(), words.end());
+            const std::vector<ValueView> args(words.begin(), words.end());
             auto callback = notifiers_[i].callback;
-            guard_.call("notifier", std::move(args), [&] { callback(words); });
+            guard_.call(Call::Notifier, args, [&] { callback(words); });
             handled = true;
             break;
         }

@@ -23,8 +23,8 @@ void Drawables::draw() {
     const bool outer = !inDraw_;
     inDraw_ = true;
     for (const auto& drawable : drawables) {
-        if (guard_.journaling()) guard_.recordFire("drawable", {});
-        guard_.run("drawable", [&] { drawable(CanvasWrapper(addressOf(&canvas_))); });
+        if (guard_.journaling(Call::Drawable)) guard_.recordFire(Call::Drawable);
+        guard_.run(Call::Drawable, [&] { drawable(CanvasWrapper(addressOf(&canvas_))); });
     }
     if (outer) {
         inDraw_ = false;

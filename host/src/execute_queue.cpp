@@ -6,7 +6,7 @@ void ExecuteQueue::run() {
     auto queue = std::move(queue_);
     queue_.clear();
     for (auto& fn : queue) {
-        guard_.call("execute", {}, [&] { fn(&game_); });
+        guard_.call(Call::Execute, {}, [&] { fn(&game_); });
     }
 }
 

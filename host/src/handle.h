@@ -1,11 +1,12 @@
 #pragma once
 
 // What every wrapper definition needs: the host object behind a handle, the
-// host it belongs to, and a journal entry for the call when the journal is on.
+// host it belongs to, and the journal's record of the call when something
+// reads it.
 
+#include <initializer_list>
 #include <optional>
-#include <string>
-#include <vector>
+#include <string_view>
 
 #include "host/host.h"
 
@@ -36,20 +37,40 @@ T* liveObject(std::uintptr_t address) {
     return reinterpret_cast<T*>(header);
 }
 
-inline void journalOp(std::uintptr_t address, const char* op, std::vector<Value> args = {},
-                      std::optional<Value> ret = {}) {
+// An op that something reads, ready to record; empty (false) when nothing
+// reads it, so that the wrapper does not even make the arguments:
+//   if (auto op = journaled(memory_address, Call::ActorGetLocation)) op.record({}, location);
+class JournaledOp {
+public:
+    JournaledOp() = default;
+    JournaledOp(Host* host, Call call, std::string_view obj) : host_(host), call_(call), obj_(obj) {}
+    explicit operator bool() const { return host_ != nullptr; }
+    void record(std::initializer_list<ValueView> args = {}, std::optional<ValueView> ret = {}) const {
+        host_->recordOp(call_, obj_, args, ret);
+    }
+
+private:
+    Host* host_ = nullptr;
+    Call call_ = Call::Load;
+    std::string_view obj_;
+};
+
+// An op on a handle's object (an empty handle's is journaled by the host
+// that is running).
+inline JournaledOp journaled(std::uintptr_t address, Call op) {
     Host* host = hostAt(address);
-    if (host == nullptr || !host->journal().enabled()) return;
-    host->recordOp(op, host->nameOf(objectAt(address)), std::move(args), std::move(ret));
+    if (host == nullptr || !host->journal().enabled(op)) return {};
+    return {host, op, host->nameOf(objectAt(address))};
 }
 
-inline bool journaling(std::uintptr_t address) {
-    Host* host = hostAt(address);
-    return host != nullptr && host->journal().enabled();
+// An op on one of the host's own objects ("game", "cvars").
+inline JournaledOp journaled(Host& host, Call op, std::string_view obj) {
+    if (!host.journal().enabled(op)) return {};
+    return {&host, op, obj};
 }
 
 // The name a returned handle goes by in the journal.
-inline std::string handleName(std::uintptr_t address) {
+inline std::string_view handleName(std::uintptr_t address) {
     Host* host = hostAt(address);
     return host != nullptr ? host->nameOf(objectAt(address)) : "none";
 }

@@ -37,9 +37,12 @@ void HookTable::fire(std::string_view name) {
     for (std::size_t i = 0; i < count; ++i) {
         if (!hooks_[at].entries[i].active) continue;
         auto handler = hooks_[at].entries[i].handler;
-        if (guard_.journaling()) guard_.recordFire("hook", {std::string(name)});
+        if (guard_.journaling(Call::Hook)) {
+            const ValueView args[] = {name};
+            guard_.recordFire(Call::Hook, args);
+        }
         // The SDK passes the name by value: the one copy a fire has to make.
-        guard_.run("hook", [&] { handler(std::string(name)); });
+        guard_.run(Call::Hook, [&] { handler(std::string(name)); });
     }
     if (--firing_ == 0) compactHooks();
 }

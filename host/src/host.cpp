@@ -1,5 +1,7 @@
 #include "host/host.h"
 
+#include <stdexcept>
+
 namespace host {
 
 namespace {
@@ -48,16 +50,12 @@ int Host::forgetPluginCallbacks() {
     return left;
 }
 
-// ------------------------------------------------------------ journal
+// ------------------------------------------------------------ calls into the plugin
 
-void Host::recordOp(const char* op, std::string obj, std::vector<Value> args, std::optional<Value> ret) {
-    JournalEntry entry;
-    entry.t = clock_.now();
-    entry.name = op;
-    entry.obj = std::move(obj);
-    entry.args = std::move(args);
-    entry.ret = std::move(ret);
-    journal_.record(std::move(entry));
+void Host::callPlugin(std::string_view kind, std::span<const ValueView> args, const std::function<void()>& call) {
+    const std::optional<Call> fire = callNamed(kind);
+    if (!fire || !isFire(*fire)) throw std::invalid_argument("host: no fire is named '" + std::string(kind) + "'");
+    guard_.call(*fire, args, call);
 }
 
 bool Host::present(const ObjectHeader* object) const {
@@ -73,25 +71,6 @@ bool Host::present(const ObjectHeader* object) const {
         case ObjectKind::Controller: return world_.controllerPresent;
         default: return true;
     }
-}
-
-std::string Host::nameOf(const ObjectHeader* object) const {
-    if (object == nullptr) return "none";
-    switch (object->kind) {
-        case ObjectKind::Game: return "game";
-        case ObjectKind::CvarManager: return "cvars";
-        case ObjectKind::Cvar: return "cvar:" + reinterpret_cast<const Cvar*>(object)->name;
-        case ObjectKind::Server: return "server";
-        case ObjectKind::CarList: return "cars";
-        case ObjectKind::Ball: return "ball";
-        case ObjectKind::Car: {
-            auto index = reinterpret_cast<const Car*>(object) - world_.cars.data();
-            return index == 0 ? "car" : "car" + std::to_string(index);
-        }
-        case ObjectKind::Controller: return "controller";
-        case ObjectKind::Canvas: return "canvas";
-    }
-    return "none";
 }
 
 }  // namespace host

@@ -229,6 +229,9 @@ OutputFile::OutputFile(std::string target, [[maybe_unused]] Temporary temporary)
         throw std::runtime_error("cannot write '" + target_ + "': cannot make a file in its folder: " +
                                  std::strerror(openError != 0 ? openError : EIO));
     }
+    // Its writers hand it whole buffers (the trace its own, the other outputs
+    // their whole text): a stdio buffer would only copy them once more.
+    std::setvbuf(file_, nullptr, _IONBF, 0);
 }
 
 OutputFile::~OutputFile() { abandon(); }

@@ -22,13 +22,13 @@ bool PluginObject::tryCreate() {
     share_ = *instance;
     share_->cvarManagerWrapper = host_.cvarManager();
     share_->gameWrapper = host_.game();
-    host_.callPlugin("load", {}, [&] { share_->onLoad(); });
+    host_.callPlugin(Call::Load, {}, [&] { share_->onLoad(); });
     return true;
 }
 
 void PluginObject::release() {
     if (!share_) return;
-    host_.callPlugin("unload", {}, [&] { share_->onUnload(); });
+    host_.callPlugin(Call::Unload, {}, [&] { share_->onUnload(); });
     share_.reset();
     deleteMe_();
 }

@@ -31,23 +31,23 @@ ActorState stateOf(std::uintptr_t address) {
 Vector ActorWrapper::GetLocation() {
     auto state = stateOf(memory_address);
     Vector location = state.location ? *state.location : Vector{};
-    if (journaling(memory_address)) journalOp(memory_address, "ActorWrapper::GetLocation", {}, Value{location});
+    if (auto op = journaled(memory_address, Call::ActorGetLocation)) op.record({}, location);
     return location;
 }
 
 void ActorWrapper::SetLocation(Vector location) {
     if (auto state = stateOf(memory_address); state.location) *state.location = location;
-    if (journaling(memory_address)) journalOp(memory_address, "ActorWrapper::SetLocation", {location});
+    if (auto op = journaled(memory_address, Call::ActorSetLocation)) op.record({location});
 }
 
 void ActorWrapper::SetRotation(Rotator rotation) {
     if (auto state = stateOf(memory_address); state.rotation) *state.rotation = rotation;
-    if (journaling(memory_address)) journalOp(memory_address, "ActorWrapper::SetRotation", {rotation});
+    if (auto op = journaled(memory_address, Call::ActorSetRotation)) op.record({rotation});
 }
 
 void ActorWrapper::SetVelocity(Vector velocity) {
     if (auto state = stateOf(memory_address); state.velocity) *state.velocity = velocity;
-    if (journaling(memory_address)) journalOp(memory_address, "ActorWrapper::SetVelocity", {velocity});
+    if (auto op = journaled(memory_address, Call::ActorSetVelocity)) op.record({velocity});
 }
 
 void ActorWrapper::SetAngularVelocity(Vector velocity, bool addToCurrent) {
@@ -60,9 +60,7 @@ void ActorWrapper::SetAngularVelocity(Vector velocity, bool addToCurrent) {
             *state.angularVelocity = velocity;
         }
     }
-    if (journaling(memory_address)) {
-        journalOp(memory_address, "ActorWrapper::SetAngularVelocity", {velocity, addToCurrent});
-    }
+    if (auto op = journaled(memory_address, Call::ActorSetAngularVelocity)) op.record({velocity, addToCurrent});
 }
 
 void ActorWrapper::Stop() {
@@ -70,19 +68,19 @@ void ActorWrapper::Stop() {
         *state.velocity = {};
         *state.angularVelocity = {};
     }
-    if (journaling(memory_address)) journalOp(memory_address, "ActorWrapper::Stop");
+    if (auto op = journaled(memory_address, Call::ActorStop)) op.record();
 }
 
 ActorWrapper::operator bool() {
     bool present = liveObject<ObjectHeader>(memory_address) != nullptr;
-    if (journaling(memory_address)) journalOp(memory_address, "ActorWrapper::operator bool", {}, Value{present});
+    if (auto op = journaled(memory_address, Call::ActorPresent)) op.record({}, present);
     return present;
 }
 
 float BallWrapper::GetRadius() {
     auto* ball = liveObject<Ball>(memory_address);
     float radius = ball ? ball->radius : 0.0f;
-    if (journaling(memory_address)) journalOp(memory_address, "BallWrapper::GetRadius", {}, Value{radius});
+    if (auto op = journaled(memory_address, Call::BallGetRadius)) op.record({}, radius);
     return radius;
 }
 
@@ -92,7 +90,7 @@ void BallWrapper::DoExplode() {
         ball->header.host->world().explosions++;
         ball->header.host->world().ballPresent = false;
     }
-    if (journaling(memory_address)) journalOp(memory_address, "BallWrapper::DoExplode");
+    if (auto op = journaled(memory_address, Call::BallDoExplode)) op.record();
 }
 
 void PlayerControllerWrapper::SetVehicleInput(ControllerInput input) {
@@ -101,5 +99,5 @@ void PlayerControllerWrapper::SetVehicleInput(ControllerInput input) {
         world.vehicleInput = input;
         world.inputOverridden = true;
     }
-    if (journaling(memory_address)) journalOp(memory_address, "PlayerControllerWrapper::SetVehicleInput", {input});
+    if (auto op = journaled(memory_address, Call::ControllerSetVehicleInput)) op.record({input});
 }

@@ -12,10 +12,8 @@ CVarWrapper CVarManagerWrapper::registerCvar(std::string cvar, std::string defau
     if (host == nullptr) return CVarWrapper(0);
     Cvar& variable = host->console().registerCvar(cvar, defaultValue, desc);
     std::uintptr_t address = addressOf(&variable);
-    if (host->journal().enabled()) {
-        host->recordOp("CVarManagerWrapper::registerCvar", "cvars",
-                       {cvar, defaultValue, desc, searchAble, hasMin, min, hasMax, max, saveToCfg},
-                       Value{handleName(address)});
+    if (auto op = journaled(*host, Call::CvarManagerRegisterCvar, "cvars")) {
+        op.record({cvar, defaultValue, desc, searchAble, hasMin, min, hasMax, max, saveToCfg}, handleName(address));
     }
     return CVarWrapper(address);
 }
@@ -25,7 +23,7 @@ CVarWrapper CVarManagerWrapper::getCvar(std::string cvar) {
     if (host == nullptr) return CVarWrapper(0);
     Cvar* variable = host->console().findCvar(cvar);
     std::uintptr_t address = variable ? addressOf(variable) : 0;
-    if (host->journal().enabled()) host->recordOp("CVarManagerWrapper::getCvar", "cvars", {cvar}, Value{handleName(address)});
+    if (auto op = journaled(*host, Call::CvarManagerGetCvar, "cvars")) op.record({cvar}, handleName(address));
     return CVarWrapper(address);
 }
 
@@ -33,9 +31,8 @@ void CVarManagerWrapper::registerNotifier(std::string cvar, std::function<void(s
                                           std::string description, unsigned char permissions) {
     Host* host = hostOf(memory_address);
     if (host == nullptr) return;
-    if (host->journal().enabled()) {
-        host->recordOp("CVarManagerWrapper::registerNotifier", "cvars",
-                       {cvar, description, std::int64_t{permissions}});
+    if (auto op = journaled(*host, Call::CvarManagerRegisterNotifier, "cvars")) {
+        op.record({cvar, description, std::int64_t{permissions}});
     }
     host->console().registerNotifier({cvar, std::move(notifier), description, permissions});
 }
@@ -43,75 +40,75 @@ void CVarManagerWrapper::registerNotifier(std::string cvar, std::function<void(s
 void CVarManagerWrapper::executeCommand(std::string command, bool log) {
     Host* host = hostOf(memory_address);
     if (host == nullptr) return;
-    if (host->journal().enabled()) host->recordOp("CVarManagerWrapper::executeCommand", "cvars", {command, log});
+    if (auto op = journaled(*host, Call::CvarManagerExecuteCommand, "cvars")) op.record({command, log});
     host->console().execute(command);
 }
 
 void CVarManagerWrapper::log(std::string text) {
     Host* host = hostOf(memory_address);
     if (host == nullptr) return;
-    if (host->journal().enabled()) host->recordOp("CVarManagerWrapper::log", "cvars", {text});
+    if (auto op = journaled(*host, Call::CvarManagerLog, "cvars")) op.record({text});
     host->consoleLog().add(std::move(text));
 }
 
 void CVarWrapper::addOnValueChanged(std::function<void(std::string, CVarWrapper)> callback) {
     if (auto* cvar = objectAt<Cvar>(memory_address)) cvar->callbacks.push_back(std::move(callback));
-    if (journaling(memory_address)) journalOp(memory_address, "CVarWrapper::addOnValueChanged");
+    if (auto op = journaled(memory_address, Call::CvarAddOnValueChanged)) op.record();
 }
 
 bool CVarWrapper::getBoolValue() {
     auto* cvar = objectAt<Cvar>(memory_address);
     bool value = cvar != nullptr && intValue(cvar->value) != 0;
-    if (journaling(memory_address)) journalOp(memory_address, "CVarWrapper::getBoolValue", {}, Value{value});
+    if (auto op = journaled(memory_address, Call::CvarGetBoolValue)) op.record({}, value);
     return value;
 }
 
 int CVarWrapper::getIntValue() {
     auto* cvar = objectAt<Cvar>(memory_address);
     int value = cvar != nullptr ? intValue(cvar->value) : 0;
-    if (journaling(memory_address)) journalOp(memory_address, "CVarWrapper::getIntValue", {}, Value{std::int64_t{value}});
+    if (auto op = journaled(memory_address, Call::CvarGetIntValue)) op.record({}, std::int64_t{value});
     return value;
 }
 
 float CVarWrapper::getFloatValue() {
     auto* cvar = objectAt<Cvar>(memory_address);
     float value = cvar != nullptr ? static_cast<float>(numericValue(cvar->value)) : 0.0f;
-    if (journaling(memory_address)) journalOp(memory_address, "CVarWrapper::getFloatValue", {}, Value{value});
+    if (auto op = journaled(memory_address, Call::CvarGetFloatValue)) op.record({}, value);
     return value;
 }
 
 std::string CVarWrapper::getStringValue() {
     auto* cvar = objectAt<Cvar>(memory_address);
     std::string value = cvar != nullptr ? cvar->value : std::string();
-    if (journaling(memory_address)) journalOp(memory_address, "CVarWrapper::getStringValue", {}, Value{value});
+    if (auto op = journaled(memory_address, Call::CvarGetStringValue)) op.record({}, value);
     return value;
 }
 
 void CVarWrapper::setValue(int value) {
     auto* cvar = objectAt<Cvar>(memory_address);
-    if (journaling(memory_address)) journalOp(memory_address, "CVarWrapper::setValue", {std::int64_t{value}});
+    if (auto op = journaled(memory_address, Call::CvarSetValue)) op.record({std::int64_t{value}});
     if (cvar != nullptr) cvar->header.host->console().setCvar(*cvar, std::to_string(value));
 }
 
 CVarWrapper::operator bool() {
     bool present = memory_address != 0;
-    if (journaling(memory_address)) journalOp(memory_address, "CVarWrapper::operator bool", {}, Value{present});
+    if (auto op = journaled(memory_address, Call::CvarPresent)) op.record({}, present);
     return present;
 }
 
 void CanvasWrapper::SetColor(LinearColor color) {
     if (auto* canvas = objectAt<Canvas>(memory_address)) canvas->color = color;
-    if (journaling(memory_address)) journalOp(memory_address, "CanvasWrapper::SetColor", {color});
+    if (auto op = journaled(memory_address, Call::CanvasSetColor)) op.record({color});
 }
 
 void CanvasWrapper::SetPosition(Vector2F position) {
     if (auto* canvas = objectAt<Canvas>(memory_address)) canvas->position = position;
-    if (journaling(memory_address)) journalOp(memory_address, "CanvasWrapper::SetPosition", {position});
+    if (auto op = journaled(memory_address, Call::CanvasSetPosition)) op.record({position});
 }
 
 void CanvasWrapper::DrawString(std::string text, float xScale, float yScale, bool dropShadow, bool wrapText) {
-    if (journaling(memory_address)) {
-        journalOp(memory_address, "CanvasWrapper::DrawString", {text, xScale, yScale, dropShadow, wrapText});
+    if (auto op = journaled(memory_address, Call::CanvasDrawString)) {
+        op.record({text, xScale, yScale, dropShadow, wrapText});
     }
     auto* canvas = objectAt<Canvas>(memory_address);
     if (canvas != nullptr && canvas->texts.size() < kMostCanvasTexts) {

@@ -19,14 +19,14 @@ Vector straightShot(Vector start, Vector target, float speed) {
 ArrayWrapper<CarWrapper> GameEventWrapper::GetCars() {
     std::uintptr_t cars = 0;
     if (auto* server = liveObject<ObjectHeader>(memory_address)) cars = addressOf(&server->host->carList());
-    if (journaling(memory_address)) journalOp(memory_address, "GameEventWrapper::GetCars", {}, Value{handleName(cars)});
+    if (auto op = journaled(memory_address, Call::GameEventGetCars)) op.record({}, handleName(cars));
     return ArrayWrapper<CarWrapper>(cars);
 }
 
 int ArrayWrapper<CarWrapper>::Count() {
     int count = 0;
     if (auto* list = liveObject<ObjectHeader>(memory_address)) count = list->host->world().carCount;
-    if (journaling(memory_address)) journalOp(memory_address, "ArrayWrapper<CarWrapper>::Count", {}, Value{std::int64_t{count}});
+    if (auto op = journaled(memory_address, Call::CarsCount)) op.record({}, std::int64_t{count});
     return count;
 }
 
@@ -36,9 +36,7 @@ CarWrapper ArrayWrapper<CarWrapper>::Get(int index) {
         World& world = list->host->world();
         if (index >= 0 && index < world.carCount) car = addressOf(&world.cars[static_cast<std::size_t>(index)]);
     }
-    if (journaling(memory_address)) {
-        journalOp(memory_address, "ArrayWrapper<CarWrapper>::Get", {std::int64_t{index}}, Value{handleName(car)});
-    }
+    if (auto op = journaled(memory_address, Call::CarsGet)) op.record({std::int64_t{index}}, handleName(car));
     return CarWrapper(car);
 }
 
@@ -47,18 +45,18 @@ BallWrapper ServerWrapper::GetBall() {
     if (auto* server = liveObject<ObjectHeader>(memory_address)) {
         if (server->host->world().ballPresent) ball = addressOf(&server->host->world().ball);
     }
-    if (journaling(memory_address)) journalOp(memory_address, "ServerWrapper::GetBall", {}, Value{handleName(ball)});
+    if (auto op = journaled(memory_address, Call::ServerGetBall)) op.record({}, handleName(ball));
     return BallWrapper(ball);
 }
 
 void ServerWrapper::SetTotalGameBalls(int count) {
     if (auto* server = liveObject<ObjectHeader>(memory_address)) server->host->world().totalGameBalls = count;
-    if (journaling(memory_address)) journalOp(memory_address, "ServerWrapper::SetTotalGameBalls", {std::int64_t{count}});
+    if (auto op = journaled(memory_address, Call::ServerSetTotalGameBalls)) op.record({std::int64_t{count}});
 }
 
 void ServerWrapper::DestroyBalls() {
     if (auto* server = liveObject<ObjectHeader>(memory_address)) server->host->world().ballPresent = false;
-    if (journaling(memory_address)) journalOp(memory_address, "ServerWrapper::DestroyBalls");
+    if (auto op = journaled(memory_address, Call::ServerDestroyBalls)) op.record();
 }
 
 void ServerWrapper::ResetBalls() {
@@ -71,7 +69,7 @@ void ServerWrapper::ResetBalls() {
             world.ball.angularVelocity = {};
         }
     }
-    if (journaling(memory_address)) journalOp(memory_address, "ServerWrapper::ResetBalls");
+    if (auto op = journaled(memory_address, Call::ServerResetBalls)) op.record();
 }
 
 Vector ServerWrapper::GenerateShot(Vector startPos, Vector destination, float speed) {
@@ -81,36 +79,36 @@ Vector ServerWrapper::GenerateShot(Vector startPos, Vector destination, float sp
         velocity = world.generateShot ? world.generateShot(startPos, destination, speed)
                                       : straightShot(startPos, destination, speed);
     }
-    if (journaling(memory_address)) {
-        journalOp(memory_address, "ServerWrapper::GenerateShot", {startPos, destination, speed}, Value{velocity});
+    if (auto op = journaled(memory_address, Call::ServerGenerateShot)) {
+        op.record({startPos, destination, speed}, velocity);
     }
     return velocity;
 }
 
 void GameWrapper::HookEvent(std::string eventName, std::function<void(std::string)> callback) {
     if (Host* host = hostOf(memory_address)) {
-        if (host->journal().enabled()) host->recordOp("GameWrapper::HookEvent", "game", {eventName});
+        if (auto op = journaled(*host, Call::GameHookEvent, "game")) op.record({eventName});
         host->hooks().hook(eventName, std::move(callback));
     }
 }
 
 void GameWrapper::UnhookEvent(std::string eventName) {
     if (Host* host = hostOf(memory_address)) {
-        if (host->journal().enabled()) host->recordOp("GameWrapper::UnhookEvent", "game", {eventName});
+        if (auto op = journaled(*host, Call::GameUnhookEvent, "game")) op.record({eventName});
         host->hooks().unhook(eventName);
     }
 }
 
 void GameWrapper::RegisterDrawable(std::function<void(CanvasWrapper)> callback) {
     if (Host* host = hostOf(memory_address)) {
-        if (host->journal().enabled()) host->recordOp("GameWrapper::RegisterDrawable", "game", {});
+        if (auto op = journaled(*host, Call::GameRegisterDrawable, "game")) op.record();
         host->drawables().add(std::move(callback));
     }
 }
 
 void GameWrapper::UnregisterDrawables() {
     if (Host* host = hostOf(memory_address)) {
-        if (host->journal().enabled()) host->recordOp("GameWrapper::UnregisterDrawables", "game", {});
+        if (auto op = journaled(*host, Call::GameUnregisterDrawables, "game")) op.record();
         host->drawables().clear();
     }
 }
@@ -119,7 +117,7 @@ ServerWrapper GameWrapper::GetGameEventAsServer() {
     std::uintptr_t server = 0;
     if (Host* host = hostOf(memory_address)) {
         if (host->world().gameEventPresent) server = addressOf(&host->server());
-        if (host->journal().enabled()) host->recordOp("GameWrapper::GetGameEventAsServer", "game", {}, Value{handleName(server)});
+        if (auto op = journaled(*host, Call::GameGetGameEventAsServer, "game")) op.record({}, handleName(server));
     }
     return ServerWrapper(server);
 }
@@ -128,16 +126,14 @@ PlayerControllerWrapper GameWrapper::GetPlayerController() {
     std::uintptr_t controller = 0;
     if (Host* host = hostOf(memory_address)) {
         if (host->world().controllerPresent) controller = addressOf(&host->controller());
-        if (host->journal().enabled()) {
-            host->recordOp("GameWrapper::GetPlayerController", "game", {}, Value{handleName(controller)});
-        }
+        if (auto op = journaled(*host, Call::GameGetPlayerController, "game")) op.record({}, handleName(controller));
     }
     return PlayerControllerWrapper(controller);
 }
 
 void GameWrapper::Execute(std::function<void(GameWrapper*)> theLambda) {
     if (Host* host = hostOf(memory_address)) {
-        if (host->journal().enabled()) host->recordOp("GameWrapper::Execute", "game", {});
+        if (auto op = journaled(*host, Call::GameExecute, "game")) op.record();
         host->executeQueue().enqueue(std::move(theLambda));
     }
 }

@@ -42,9 +42,9 @@ std::vector<std::pair<std::string, std::string>> cvarValues(host::Host& host) {
     return values;
 }
 
-bool startsTheDrill(const host::JournalEntry& entry) {
-    if (!entry.fire || entry.name != "notifier" || entry.args.empty()) return false;
-    const auto* name = std::get_if<std::string>(&entry.args[0]);
+bool startsTheDrill(const host::JournalRecord& record) {
+    if (record.call != host::Call::Notifier || record.args.empty()) return false;
+    const auto* name = std::get_if<std::string_view>(&record.args[0]);
     return name != nullptr && *name == kStartCommand;
 }
 
@@ -98,7 +98,10 @@ Vector DrillSession::ballisticShotOf(Vector start, Vector target, float speed) {
 void DrillSession::listen() {
     if (listeners_.shotCounted) shotLog_.onShotCounted(listeners_.shotCounted);
     if (listeners_.consoleLine) host_.consoleLog().setEcho([this](const std::string& line) { echoConsoleLine(line); });
-    host_.journal().setSink([this](const host::JournalEntry& entry) { observe(entry); });
+    // Without a trace only what the shot log reads (the start command's
+    // notifier among it) is recorded.
+    const host::CallSet reads = trace_ ? host::CallSet::all() : ShotLog::kReads;
+    host_.journal().setSink([this](const host::JournalRecord& record) { observe(record); }, reads);
 }
 
 void DrillSession::load() {
@@ -119,14 +122,14 @@ void DrillSession::startDrill() {
 
 // ---------------------------------------------------------------- what the journal shows
 
-void DrillSession::observe(const host::JournalEntry& entry) {
-    if (!drillStarted_ && startsTheDrill(entry)) {
+void DrillSession::observe(const host::JournalRecord& record) {
+    if (!drillStarted_ && startsTheDrill(record)) {
         drillStarted_ = true;
         result_.cvars = cvarValues(host_);
         if (trace_) trace_->session(traceSession());
     }
-    shotLog_.observe(entry);
-    if (trace_) trace_->journal(entry);
+    shotLog_.observe(record);
+    if (trace_) trace_->journal(record);
 }
 
 void DrillSession::echoConsoleLine(const std::string& line) { listeners_.consoleLine(host_.clock().now(), line); }

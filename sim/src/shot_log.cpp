@@ -11,70 +11,78 @@ namespace sim {
 
 namespace {
 
-const std::string* textArg(const host::JournalEntry& entry, std::size_t index) {
-    if (entry.args.size() <= index) return nullptr;
-    return std::get_if<std::string>(&entry.args[index]);
+using host::Call;
+
+const std::string_view* textArg(const host::JournalRecord& record, std::size_t index) {
+    if (record.args.size() <= index) return nullptr;
+    return std::get_if<std::string_view>(&record.args[index]);
 }
 
-Vector vectorArg(const host::JournalEntry& entry, std::size_t index) {
-    if (entry.args.size() <= index) return {};
-    const auto* v = std::get_if<Vector>(&entry.args[index]);
+Vector vectorArg(const host::JournalRecord& record, std::size_t index) {
+    if (record.args.size() <= index) return {};
+    const auto* v = std::get_if<Vector>(&record.args[index]);
     return v ? *v : Vector{};
 }
 
 }  // namespace
 
-void ShotLog::observe(const host::JournalEntry& entry) {
-    if (entry.fire) {
-        inDrawable_ = entry.name == "drawable";
+void ShotLog::observe(const host::JournalRecord& record) {
+    if (record.fire()) {
+        inDrawable_ = record.call == Call::Drawable;
         if (inDrawable_) newDrawing_ = true;
-        const std::string* hook = textArg(entry, 0);
-        if (entry.name == "hook" && hook && *hook == kBallHitFunction && inFlight_ && !inFlight_->touchedAt) {
-            inFlight_->touchedAt = entry.t;
+        const std::string_view* hook = textArg(record, 0);
+        if (record.call == Call::Hook && hook && *hook == kBallHitFunction && inFlight_ && !inFlight_->touchedAt) {
+            inFlight_->touchedAt = record.t;
         }
         return;
     }
-    if (entry.name == "CVarManagerWrapper::log") {
-        const std::string* text = textArg(entry, 0);
-        if (text && text->starts_with(kSpeedLinePrefix)) {
-            lastSpeedLine_ = wholeNumber<long long>(std::string_view(*text).substr(kSpeedLinePrefix.size()));
+    switch (record.call) {
+        case Call::CvarManagerLog:
+            if (const std::string_view* text = textArg(record, 0); text && text->starts_with(kSpeedLinePrefix)) {
+                lastSpeedLine_ = wholeNumber<long long>(text->substr(kSpeedLinePrefix.size()));
+            }
+            break;
+        case Call::ServerGenerateShot: {
+            ShotRecord shot;
+            shot.fired = true;
+            shot.start = vectorArg(record, 0);
+            shot.target = vectorArg(record, 1);
+            if (record.args.size() > 2) {
+                if (const auto* speed = std::get_if<float>(&record.args[2])) shot.speed = *speed;
+            }
+            if (record.ret) {
+                if (const auto* velocity = std::get_if<Vector>(&*record.ret)) shot.velocity = *velocity;
+            }
+            shot.zone = zoneOf(shot.target);
+            shot.loggedSpeed = lastSpeedLine_;
+            shot.firedAt = record.t;
+            lastSpeedLine_.reset();
+            inFlight_ = shot;
+            break;
         }
-    } else if (entry.name == "ServerWrapper::GenerateShot") {
-        ShotRecord shot;
-        shot.fired = true;
-        shot.start = vectorArg(entry, 0);
-        shot.target = vectorArg(entry, 1);
-        if (entry.args.size() > 2) {
-            if (const auto* speed = std::get_if<float>(&entry.args[2])) shot.speed = *speed;
-        }
-        if (entry.ret) {
-            if (const auto* velocity = std::get_if<Vector>(&*entry.ret)) shot.velocity = *velocity;
-        }
-        shot.zone = zoneOf(shot.target);
-        shot.loggedSpeed = lastSpeedLine_;
-        shot.firedAt = entry.t;
-        lastSpeedLine_.reset();
-        inFlight_ = shot;
-    } else if (entry.name == "BallWrapper::DoExplode") {
-        if (inFlight_) inFlight_->exploded = true;
-    } else if (entry.name == "CanvasWrapper::DrawString" && inDrawable_) {
-        if (const std::string* text = textArg(entry, 0)) readHudText(entry, *text);
+        case Call::BallDoExplode:
+            if (inFlight_) inFlight_->exploded = true;
+            break;
+        case Call::CanvasDrawString:
+            if (const std::string_view* text = textArg(record, 0); text && inDrawable_) readHudText(record.t, *text);
+            break;
+        default: break;
     }
 }
 
-void ShotLog::readHudText(const host::JournalEntry& entry, const std::string& text) {
+void ShotLog::readHudText(double t, std::string_view text) {
     // A drawable that draws nothing leaves the latest drawing as it was.
     if (newDrawing_) hud_.texts.clear();
     newDrawing_ = false;
     // As the canvas keeps it.
-    if (hud_.texts.size() < host::kMostCanvasTexts) hud_.texts.push_back(host::canvasText(text));
+    if (hud_.texts.size() < host::kMostCanvasTexts) hud_.texts.push_back(host::canvasText(std::string(text)));
     const HudLine line = readHudLine(text);
     if (line.kind == HudLine::Kind::Score) {
         pendingScore_ = line.score;
     } else if (line.kind == HudLine::Kind::Counts) {
-        count(entry.t, line.attempts, line.saves, pendingScore_);
+        count(t, line.attempts, line.saves, pendingScore_);
     } else if (line.kind == HudLine::Kind::Completed && !hud_.completedAt) {
-        hud_.completedAt = entry.t;
+        hud_.completedAt = t;
     }
 }
 

@@ -1,53 +1,75 @@
 #include "sim/trace_writer.h"
 
+#include <utility>
+
 namespace sim {
 
 TraceWriter::TraceWriter(const std::string& path, std::uint64_t limitBytes, std::atomic<bool>* stop)
-    : out_(path), limit_(limitBytes), stop_(stop) {}
-
-void TraceWriter::put(std::string text) {
-    if (limitReached_ || out_.failed()) return;
-    text += '\n';
-    if (out_.written() + text.size() > limit_) {
-        limitReached_ = true;
-    } else if (out_.write(text)) {
-        return;
-    }
-    if (stop_) stop_->store(true);
+    : out_(path), limit_(limitBytes), stop_(stop) {
+    buffer_.reserve(kFlushBytes + 4096);
 }
 
-void TraceWriter::line(std::string text) {
+template <typename Format>
+void TraceWriter::put(Format&& format) {
+    if (limitReached_ || out_.failed()) return;
+    const std::size_t start = buffer_.size();
+    format(buffer_);
+    buffer_.push_back('\n');
+    const std::size_t length = buffer_.size() - start;
+    if (taken_ + length > limit_) {
+        buffer_.resize(start);
+        limitReached_ = true;
+        if (stop_) stop_->store(true);
+        return;
+    }
+    taken_ += length;
+    if (buffer_.size() >= kFlushBytes) flush();
+}
+
+void TraceWriter::flush() {
+    if (buffer_.size() == 0) return;
+    if (!out_.write({buffer_.data(), buffer_.size()}) && stop_) stop_->store(true);
+    buffer_.clear();
+}
+
+template <typename Format>
+void TraceWriter::line(Format&& format) {
     if (!sessionWritten_) {
+        // Only the lines before the drill starts: the load and the commands.
         // Held lines count against the limit too, or a plugin that logs
         // before its drill starts could fill the memory.
         if (heldCut_) return;
-        if (heldBytes_ + text.size() + 1 > limit_) {
+        TraceBuffer held;
+        format(held);
+        if (heldBytes_ + held.size() + 1 > limit_) {
             heldCut_ = true;
             if (stop_) stop_->store(true);
             return;
         }
-        heldBytes_ += text.size() + 1;
-        held_.push_back(std::move(text));
+        heldBytes_ += held.size() + 1;
+        held_.push_back(fmt::to_string(held));
         return;
     }
-    put(std::move(text));
+    put(std::forward<Format>(format));
 }
 
 void TraceWriter::putHeld() {
-    for (auto& text : held_) put(std::move(text));
+    for (const auto& text : held_) put([&](TraceBuffer& out) { out.append(text.data(), text.data() + text.size()); });
     held_.clear();
     if (heldCut_) limitReached_ = true;
 }
 
-void TraceWriter::journal(const host::JournalEntry& entry) { line(traceLine(entry)); }
+void TraceWriter::journal(const host::JournalRecord& record) {
+    line([&](TraceBuffer& out) { appendTraceLine(out, record); });
+}
 
-void TraceWriter::sim(double t, const std::string& kind, const TraceFields& fields) {
-    line(simLine(t, kind, fields));
+void TraceWriter::sim(double t, std::string_view kind, TraceFields fields) {
+    line([&](TraceBuffer& out) { appendSimLine(out, t, kind, fields); });
 }
 
 void TraceWriter::session(const TraceSession& session) {
     if (sessionWritten_) return;
-    put(sessionLine(session));
+    put([&](TraceBuffer& out) { appendSessionLine(out, session); });
     putHeld();
     sessionWritten_ = true;
 }
@@ -55,6 +77,7 @@ void TraceWriter::session(const TraceSession& session) {
 bool TraceWriter::commit() {
     // The run ended before its drill started: the lines still go out.
     if (!sessionWritten_) putHeld();
+    flush();
     return out_.commit();
 }
 

@@ -1,9 +1,11 @@
 // The plugin's per-frame handlers allocate nothing on frames that log
-// nothing. Global operator new is replaced in this executable, so every
+// nothing, and the host's journal adds nothing to a frame. Global operator new is replaced in this executable, so every
 // allocation of the process, the plugin library's included, is counted.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <iterator>
 #include <new>
 #include <string>
 
@@ -93,6 +95,33 @@ TEST(FrameAllocations, HostFiresAHookWithOnlyTheNameCopy) {
     EXPECT_EQ(allocationsIn([&] { scene.overrideInput(); }), 3);
     host::Host bare;
     EXPECT_EQ(allocationsIn([&] { bare.frame(); }), 0);
+}
+
+// The journal on, with a sink that reads every call: the host's side of a
+// frame allocates exactly what it does with the journal off. A record is
+// built on the stack, its texts and object names are views.
+TEST(FrameAllocations, TheJournalOnAddsNoAllocationToAFrame) {
+    FrameScene scene(VANDREL_PLUGIN_PATH, Phase::Flight);
+    struct EntryPoint {
+        const char* name;
+        std::function<void()> call;
+    };
+    const EntryPoint entryPoints[] = {
+        {"onTick", [&] { scene.tick(); }},
+        {"lockInput", [&] { scene.overrideInput(); }},
+        {"drawHud", [&] { scene.draw(); }},
+    };
+    for (const auto& entryPoint : entryPoints) entryPoint.call();  // the first call of a path may differ
+    long off[std::size(entryPoints)];
+    for (std::size_t i = 0; i < std::size(entryPoints); ++i) off[i] = allocationsIn(entryPoints[i].call);
+
+    std::size_t records = 0;
+    scene.host().journal().setSink([&](const host::JournalRecord&) { ++records; });
+    for (std::size_t i = 0; i < std::size(entryPoints); ++i) {
+        const std::size_t before = records;
+        EXPECT_EQ(allocationsIn(entryPoints[i].call), off[i]) << entryPoints[i].name;
+        EXPECT_GT(records, before) << entryPoints[i].name << ": the sink saw the frame's calls";
+    }
 }
 
 // drawHud: the SDK takes each text by value, so a text longer than the

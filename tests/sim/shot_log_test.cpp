@@ -16,10 +16,12 @@ protected:
         log.onShotCounted([this](const sim::ShotRecord& shot) { counted.push_back(shot); });
     }
     void fire(double t, const std::string& kind, std::vector<Value> args = {}) {
-        log.observe(JournalEntry{t, true, kind, "", std::move(args), std::nullopt});
+        const JournalEntry entry{t, true, kind, "", std::move(args), std::nullopt};
+        log.observe(*host::RecordOf(entry));
     }
     void op(double t, const std::string& name, std::vector<Value> args, std::optional<Value> ret = {}) {
-        log.observe(JournalEntry{t, false, name, "x", std::move(args), std::move(ret)});
+        const JournalEntry entry{t, false, name, "x", std::move(args), std::move(ret)};
+        log.observe(*host::RecordOf(entry));
     }
     void hud(double t, int score, int saves, int attempts, bool completed = false) {
         fire(t, "drawable");

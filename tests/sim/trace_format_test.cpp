@@ -1,4 +1,4 @@
-// Journal entries as trace lines.
+// Journal records as trace lines.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -25,7 +25,7 @@ TEST(TraceLine, WritesOpsAndFires) {
     op.obj = "server";
     op.args = {Vector{1.5f, -1900.0f, 200.0f}, Vector{400.0f, -5120.0f, 500.0f}, 1454.0f};
     op.ret = Vector{0.1f, -1454.0f, 2.0f};
-    EXPECT_EQ(sim::traceLine(op),
+    EXPECT_EQ(sim::traceLine(*host::RecordOf(op)),
               "{\"t\":1767225600750,\"op\":\"ServerWrapper::GenerateShot\",\"obj\":\"server\","
               "\"args\":[[1.5,-1900,200],[400,-5120,500],1454],\"ret\":[0.1,-1454,2]}");
 
@@ -34,7 +34,8 @@ TEST(TraceLine, WritesOpsAndFires) {
     fire.fire = true;
     fire.name = "notifier";
     fire.args = {std::string("beginVandrel"), std::string("say \"hi\"\n")};
-    EXPECT_EQ(sim::traceLine(fire), "{\"t\":5,\"fire\":\"notifier\",\"args\":[\"beginVandrel\",\"say \\\"hi\\\"\\n\"]}");
+    EXPECT_EQ(sim::traceLine(*host::RecordOf(fire)),
+              "{\"t\":5,\"fire\":\"notifier\",\"args\":[\"beginVandrel\",\"say \\\"hi\\\"\\n\"]}");
 }
 
 TEST(TraceLine, WritesEachValueKind) {

@@ -9,9 +9,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/clock.h"
@@ -69,14 +73,41 @@ public:
     int forgetPluginCallbacks();
 
     // Calls into the plugin: journaled as a fire, exceptions stopped here.
-    void callPlugin(const char* kind, std::vector<Value> args, const std::function<void()>& call) {
-        guard_.call(kind, std::move(args), call);
+    void callPlugin(Call kind, std::span<const ValueView> args, const std::function<void()>& call) {
+        guard_.call(kind, args, call);
     }
+    // The same by the fire's name ("settings", ...); throws std::invalid_argument
+    // for a name that is no fire's.
+    void callPlugin(std::string_view kind, std::span<const ValueView> args, const std::function<void()>& call);
     int exceptionsCaught() const { return guard_.exceptionsCaught(); }
 
     // ---- journal helpers for the wrapper definitions
-    void recordOp(const char* op, std::string obj, std::vector<Value> args, std::optional<Value> ret = {});
-    std::string nameOf(const ObjectHeader* object) const;
+    // Records the op when something reads it; `obj` and the text values are
+    // views that need only outlive the call.
+    void recordOp(Call op, std::string_view obj, std::initializer_list<ValueView> args = {},
+                  std::optional<ValueView> ret = {}) {
+        if (!journal_.enabled(op)) return;
+        journal_.record({clock_.now(), op, obj, std::span(args.begin(), args.size()), ret});
+    }
+    // The journal's name for an object: a literal, or a name the object keeps.
+    std::string_view nameOf(const ObjectHeader* object) const {
+        // The cars by their index in the world; the player's is the first.
+        static constexpr std::string_view kCarNames[] = {"car", "car1", "car2", "car3", "car4", "car5", "car6", "car7"};
+        static_assert(std::size(kCarNames) == kMaxCars);
+        if (object == nullptr) return "none";
+        switch (object->kind) {
+            case ObjectKind::Game: return "game";
+            case ObjectKind::CvarManager: return "cvars";
+            case ObjectKind::Cvar: return reinterpret_cast<const Cvar*>(object)->journalName;
+            case ObjectKind::Server: return "server";
+            case ObjectKind::CarList: return "cars";
+            case ObjectKind::Ball: return "ball";
+            case ObjectKind::Car: return kCarNames[reinterpret_cast<const Car*>(object) - world_.cars.data()];
+            case ObjectKind::Controller: return "controller";
+            case ObjectKind::Canvas: return "canvas";
+        }
+        return "none";
+    }
 
     // ---- the objects behind the handles
     Singleton& server() { return server_; }

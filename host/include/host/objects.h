@@ -60,6 +60,7 @@ using ValueChangedCallback = std::function<void(std::string, CVarWrapper)>;
 struct Cvar {
     ObjectHeader header;
     std::string name;
+    std::string journalName;  // "cvar:NAME": the journal's name for it, made once
     std::string defaultValue;
     std::string description;
     std::string value;

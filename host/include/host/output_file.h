@@ -40,8 +40,9 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    // Appends; false (and the file is failed) when the write did not go
-    // through. After a failure every further write is refused.
+    // Appends, unbuffered: a writer of many small pieces gathers them first.
+    // False (and the file is failed) when the write did not go through.
+    // After a failure every further write is refused.
     bool write(std::string_view bytes);
     bool failed() const { return failed_; }
     // Why the first failure happened ("No space left on device", ...).

@@ -7,8 +7,9 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "host/clock.h"
 #include "host/console_log.h"
@@ -22,23 +23,25 @@ public:
         : journal_(journal), clock_(clock), console_(console) {}
 
     // Journals the call as a fire of `kind` with `args`, then runs it guarded.
-    void call(const char* kind, std::vector<Value> args, const std::function<void()>& call);
+    void call(Call kind, std::span<const ValueView> args, const std::function<void()>& call);
 
     // The two halves of call(), for the fires of a frame: their arguments are
-    // made only when the journal is on, and the call is not wrapped in a
-    // std::function.
-    bool journaling() const { return journal_.enabled(); }
-    void recordFire(const char* kind, std::vector<Value> args);
-    template <typename Call>
-    void run(const char* kind, const Call& call) {
+    // made only when something reads the fire, and the call is not wrapped in
+    // a std::function.
+    bool journaling(Call kind) const { return journal_.enabled(kind); }
+    void recordFire(Call kind, std::span<const ValueView> args = {}) {
+        journal_.record({clock_.now(), kind, {}, args, std::nullopt});
+    }
+    template <typename Plugin>
+    void run(Call kind, const Plugin& call) {
         try {
             call();
         } catch (const std::exception& e) {
             ++exceptionsCaught_;
-            console_.add(std::string("host: a plugin callback (") + kind + ") threw: " + e.what());
+            console_.add("host: a plugin callback (" + std::string(callName(kind)) + ") threw: " + e.what());
         } catch (...) {
             ++exceptionsCaught_;
-            console_.add(std::string("host: a plugin callback (") + kind + ") threw");
+            console_.add("host: a plugin callback (" + std::string(callName(kind)) + ") threw");
         }
     }
 

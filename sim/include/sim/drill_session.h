@@ -73,7 +73,7 @@ private:
     Vector ballisticShotOf(Vector start, Vector target, float speed);
 
     // ---- what the journal shows
-    void observe(const host::JournalEntry& entry);
+    void observe(const host::JournalRecord& record);
     void echoConsoleLine(const std::string& line);
     TraceSession traceSession();
 

@@ -58,7 +58,12 @@ public:
     // Called with each shot as the HUD counts it.
     void onShotCounted(Listener listener) { listener_ = std::move(listener); }
 
-    void observe(const host::JournalEntry& entry);
+    // The calls observe() reads (every fire ends a drawing); the others it
+    // ignores.
+    static constexpr host::CallSet kReads =
+        host::CallSet::fires() | host::CallSet{host::Call::CvarManagerLog, host::Call::ServerGenerateShot,
+                                                host::Call::BallDoExplode, host::Call::CanvasDrawString};
+    void observe(const host::JournalRecord& record);
 
     // A shot has been fired that is not counted yet, not exploded and untouched.
     bool shotOpen() const { return inFlight_ && !inFlight_->touchedAt && !inFlight_->exploded; }
@@ -74,7 +79,7 @@ public:
     const HudReading& hud() const { return hud_; }
 
 private:
-    void readHudText(const host::JournalEntry& entry, const std::string& text);
+    void readHudText(double t, std::string_view text);
     void count(double t, int attempts, int saves, int score);
 
     Listener listener_;

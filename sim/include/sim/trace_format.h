@@ -1,22 +1,29 @@
 #pragma once
 
-// Writes journal entries as the JSON Lines of a trace.
+// Writes journal records as the JSON Lines of a trace. Each line is formatted
+// straight into a buffer (the trace writer's); the string forms are for the
+// callers that want one line or one value.
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "host/journal.h"
 
 namespace sim {
 
+using TraceBuffer = fmt::memory_buffer;
+
 // The shortest decimal text that reads back to the same 32-bit float.
 std::string formatFloat(float value);
-std::string formatValue(const host::Value& value);
-std::string jsonString(const std::string& text);
-std::string traceLine(const host::JournalEntry& entry);
+std::string formatValue(const host::ValueView& value);
+std::string jsonString(std::string_view text);
 
 // The first line of a trace: what a reader needs to replay the run.
 struct TraceSession {
@@ -26,11 +33,19 @@ struct TraceSession {
     double clockStart = 0.0;
     std::vector<std::pair<std::string, std::string>> cvars;  // name, value text, in registration order
 };
-std::string sessionLine(const TraceSession& session);
 
 // A host-side event that is no call across the boundary, such as a goal
 // physically scored: {"t":T,"sim":KIND,<fields in the order given>}.
-using TraceFields = std::vector<std::pair<std::string, host::Value>>;
-std::string simLine(double t, const std::string& kind, const TraceFields& fields);
+using TraceField = std::pair<std::string_view, host::ValueView>;
+using TraceFields = std::initializer_list<TraceField>;
+
+// Each appends one line, without its newline.
+void appendTraceLine(TraceBuffer& out, const host::JournalRecord& record);
+void appendSessionLine(TraceBuffer& out, const TraceSession& session);
+void appendSimLine(TraceBuffer& out, double t, std::string_view kind, TraceFields fields);
+
+std::string traceLine(const host::JournalRecord& record);
+std::string sessionLine(const TraceSession& session);
+std::string simLine(double t, std::string_view kind, TraceFields fields);
 
 }  // namespace sim

@@ -5,14 +5,19 @@
 // starts, so whatever happens before that (the load, the --exec commands) is
 // held back until the session is known and then written after it.
 //
+// Each line is formatted straight into one buffer, which goes to the file
+// whenever it holds kFlushBytes, and at the commit.
+//
 // The lines go to a temporary file beside the target, which commit() puts in
 // place; a trace that is never committed leaves the target as it was. The
 // trace has a size limit: the line that would pass it is not written, so the
 // file always ends on a whole line, and from then on nothing more is.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/journal.h"
@@ -36,8 +41,8 @@ public:
     TraceWriter(const TraceWriter&) = delete;
     TraceWriter& operator=(const TraceWriter&) = delete;
 
-    void journal(const host::JournalEntry& entry);
-    void sim(double t, const std::string& kind, const TraceFields& fields);
+    void journal(const host::JournalRecord& record);
+    void sim(double t, std::string_view kind, TraceFields fields);
     void session(const TraceSession& session);
     bool hasSession() const { return sessionWritten_; }
 
@@ -50,16 +55,26 @@ public:
     std::uint64_t limitBytes() const { return limit_; }
     const std::string& path() const { return out_.target(); }
 
+    // How much the buffer gathers before it goes to the file.
+    static constexpr std::size_t kFlushBytes = 64 * 1024;
+
 private:
-    void line(std::string text);
-    void put(std::string text);
+    // Formats one line (through `format`, which appends it to a buffer) and
+    // holds it back or takes it in.
+    template <typename Format>
+    void line(Format&& format);
+    template <typename Format>
+    void put(Format&& format);
     void putHeld();
+    void flush();
 
     host::OutputFile out_;
     std::uint64_t limit_;
     std::atomic<bool>* stop_;
     bool sessionWritten_ = false;
     bool limitReached_ = false;
+    std::uint64_t taken_ = 0;  // bytes written and in the buffer
+    TraceBuffer buffer_;
     std::vector<std::string> held_;
     std::uint64_t heldBytes_ = 0;
     bool heldCut_ = false;  // a held line did not fit the limit: none after it is held
