@@ -139,8 +139,10 @@ LockRefusal OutputLocks::take(const OutputPlan& plan) {
                         "); wait for it to end, or give another file",
                     2};
         }
-        return {output->option + ": cannot write " + shown(output->path) + ": cannot make its lock file " +
-                    shown(lockPath) + ": " + std::strerror(attempt.error),
+        // Said as the output itself would say it: a folder that takes no lock
+        // file takes no output either, and the lock is ours, not the user's.
+        return {output->option + ": cannot write " + shown(output->path) + ": cannot make a file in its folder: " +
+                    std::strerror(attempt.error),
                 1};
     }
 #endif
