@@ -9,6 +9,7 @@
 #include <limits>
 #include <numbers>
 #include <random>
+#include <vector>
 
 #include "sim/keeper_bot.h"
 #include "sim/keeper_plan.h"
@@ -116,6 +117,27 @@ TEST(KeeperPlan, IsTheOneEveryPointInOrderGivesForRandomShots) {
     // The table covers jumps and flights that never come within reach.
     EXPECT_GT(withJumps, 1000);
     EXPECT_GT(behindLine, 100);
+}
+
+// What leaving points out rests on: the jump a height needs, rounded as it
+// is, never falls as the height grows and is never NaN, where its two jumps
+// meet and where the second runs out included.
+TEST(KeeperPlan, TheJumpANeedsNeverShrinksAsTheHeightGrows) {
+    std::vector<double> heights;
+    for (double h = -10.0; h <= 2.0 * sim::kJumpRise + 10.0; h += 0.37) heights.push_back(h);
+    for (double edge : {0.0, sim::kJumpRise, 2.0 * sim::kJumpRise}) {
+        double h = edge;
+        for (int i = 0; i < 64; ++i) h = std::nextafter(h, -1.0);
+        for (int i = 0; i < 128; ++i, h = std::nextafter(h, 1e9)) heights.push_back(h);
+    }
+    std::sort(heights.begin(), heights.end());
+    double previous = sim::riseSeconds(heights.front());
+    for (double h : heights) {
+        const double rise = sim::riseSeconds(h);
+        ASSERT_FALSE(std::isnan(rise)) << h;
+        ASSERT_GE(rise, previous) << h;
+        previous = rise;
+    }
 }
 
 TEST(KeeperPlan, IsTheOneEveryPointInOrderGivesAtTheEdges) {

@@ -6,11 +6,15 @@
 // the most time to spare; of points with equal time to spare, the latest.
 //
 // The bot plans again on every frame of a chase, so this is its hottest code.
-// The points are weighed latest first: the time to spare at a point is never
-// more than the point's own time ahead, nor more than that time less the
-// jump it needs, so once the best found is more than that, the earlier
-// points cannot beat it and are left out, or never measured. The plan is the
-// one weighing every point in order gives, to the bit.
+// Where the flight leaves its reach (past the line, down at the floor) and
+// where it comes near enough are found by bisection, which the shape of a
+// flight allows (a straight line along the field, a parabola in height).
+// The points between are weighed latest first: the time to spare at a point
+// is never more than the point's own time ahead less the jump it needs, so
+// once the best found is more than that, for the point and for every earlier
+// one, the rest cannot beat it and are left out, or never measured. The plan
+// is the one weighing every point in order gives, to the bit
+// (tests/sim/keeper_plan_test.cpp holds it against that loop).
 
 #include "sim/field.h"
 #include "sim/physics.h"
