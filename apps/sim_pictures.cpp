@@ -6,31 +6,41 @@
 #include <memory>
 #include <stdexcept>
 
-#include "host/ui/pictures.h"
-#include "host/ui/settings_screen.h"
+#include "picture_renderer_module.h"
 #include "sim/keeper_view.h"
 
 namespace {
 
-TakenPicture pictureOf(const std::string& target, host::ui::Image image) {
+TakenPicture pictureOf(const host::ui::PictureRenderer& renderer, const std::string& target, host::ui::Image image) {
     auto kept = std::make_shared<const host::ui::Image>(std::move(image));
-    return {target, [kept] { return host::ui::encodePng(*kept); }};
+    return {target, [&renderer, kept] { return renderer.png(*kept); }};
 }
 
 }  // namespace
 
-EndPictures takePictures(const CliOptions& options, host::Host& host, host::LoadedPlugin& plugin) {
+const host::ui::PictureRenderer* pictureRendererFor(const CliOptions& options) {
+    const char* asking = !options.settingsPng.empty() ? "--settings-png" : !options.hudPng.empty() ? "--hud-png" : nullptr;
+    if (asking == nullptr) return nullptr;
+    try {
+        return &openPictureRenderer();
+    } catch (const std::exception& e) {
+        throw std::runtime_error(std::string(asking) + ": " + e.what());
+    }
+}
+
+EndPictures takePictures(const CliOptions& options, const host::ui::PictureRenderer* renderer, host::Host& host,
+                         host::LoadedPlugin& plugin) {
     EndPictures pictures;
+    if (renderer == nullptr) return pictures;
     try {
         if (!options.hudPng.empty()) {
             pictures.taken.push_back(
-                pictureOf(options.hudPng, host::ui::renderHud(host.canvas(), {}, sim::keeperView(host.world()))));
+                pictureOf(*renderer, options.hudPng, renderer->hud(host.canvas(), sim::keeperView(host.world()))));
         }
         if (!options.settingsPng.empty()) {
             auto* page = plugin.settingsWindow();
             if (page == nullptr) throw std::runtime_error("the plugin has no settings page");
-            host::ui::SettingsScreen screen(host, *page);
-            pictures.taken.push_back(pictureOf(options.settingsPng, host::ui::renderSettings(screen)));
+            pictures.taken.push_back(pictureOf(*renderer, options.settingsPng, renderer->settingsPage(host, *page)));
         }
     } catch (const std::exception& e) {
         pictures.error = e.what();
@@ -40,6 +50,10 @@ EndPictures takePictures(const CliOptions& options, host::Host& host, host::Load
 
 #else
 
-EndPictures takePictures(const CliOptions&, host::Host&, host::LoadedPlugin&) { return {}; }
+const host::ui::PictureRenderer* pictureRendererFor(const CliOptions&) { return nullptr; }
+
+EndPictures takePictures(const CliOptions&, const host::ui::PictureRenderer*, host::Host&, host::LoadedPlugin&) {
+    return {};
+}
 
 #endif

@@ -2,9 +2,11 @@
 
 // The pictures --hud-png and --settings-png ask for: the HUD as the last
 // frame drew it, over the keeper's view, and the plugin's settings page.
-// They are rendered at the end of the drill with the plugin still loaded,
-// and encoded when they are written with the other outputs. A build without
-// the software renderer has neither option, and takes none.
+// The renderer module is opened before the drill, and only when a picture
+// is asked for; the pictures are rendered at the end of the drill with the
+// plugin still loaded, and encoded when they are written with the other
+// outputs. A build without the software renderer has neither option, and
+// takes none.
 
 #include <functional>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "host/host.h"
 #include "host/loader.h"
+#include "host/ui/picture_renderer.h"
 #include "sim_options.h"
 
 struct TakenPicture {
@@ -24,4 +27,10 @@ struct EndPictures {
     std::string error;                // why the rest could not be rendered; empty: none failed
 };
 
-EndPictures takePictures(const CliOptions& options, host::Host& host, host::LoadedPlugin& plugin);
+// The renderer the options' pictures need, or null when they ask for none.
+// Throws std::runtime_error, naming the option, when it cannot be loaded.
+const host::ui::PictureRenderer* pictureRendererFor(const CliOptions& options);
+
+// `renderer` is pictureRendererFor(options).
+EndPictures takePictures(const CliOptions& options, const host::ui::PictureRenderer* renderer, host::Host& host,
+                         host::LoadedPlugin& plugin);

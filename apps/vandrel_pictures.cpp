@@ -4,7 +4,8 @@
 // keeper's view of the goal.
 // Exit codes, as vandrel-sim's (docs/vandrel-sim.md has both tables):
 //   0  every picture was written;
-//   1  the plugin did not load, or a picture could not be made or written;
+//   1  the plugin or the picture renderer did not load, or a picture could
+//      not be made or written;
 //   2  the command line is wrong: a bad option, nothing to do, two pictures
 //      that name the same file or the plugin; or another run is writing one
 //      of the pictures (nothing is written).
@@ -16,13 +17,13 @@
 
 #include "host/host.h"
 #include "host/loader.h"
-#include "host/ui/pictures.h"
-#include "host/ui/settings_screen.h"
+#include "host/ui/picture_renderer.h"
 #include "kit/drill_run.h"
 #include "output_locks.h"
 #include "output_paths.h"
-#include "sim/keeper_view.h"
+#include "picture_renderer_module.h"
 #include "program_messages.h"
+#include "sim/keeper_view.h"
 #include "standard_streams.h"
 
 namespace {
@@ -71,6 +72,14 @@ int main(int argc, char** argv) {
         return refusal.code;
     }
 
+    const host::ui::PictureRenderer* renderer = nullptr;
+    try {
+        renderer = &openPictureRenderer();
+    } catch (const std::exception& e) {
+        complain(pictures.front().option + ": " + e.what());
+        return 1;
+    }
+
     try {
         host::Host host;
         host::LoadedPlugin plugin(host, VANDREL_PLUGIN_PATH);
@@ -79,21 +88,20 @@ int main(int argc, char** argv) {
         OpenOutputs outputs;
         if (std::string error = outputs.open(plan); !error.empty()) throw std::runtime_error(error);
         auto put = [&](const std::string& path, const host::ui::Image& image) {
-            if (std::string error = outputs.put(path, host::ui::encodePng(image)); !error.empty()) {
+            if (std::string error = outputs.put(path, renderer->png(image)); !error.empty()) {
                 throw std::runtime_error(error);
             }
         };
         if (!settingsPng.empty()) {
             auto* page = plugin.settingsWindow();
             if (page == nullptr) throw std::runtime_error("the plugin has no settings page");
-            host::ui::SettingsScreen screen(host, *page);
-            put(settingsPng, host::ui::renderSettings(screen));
+            put(settingsPng, renderer->settingsPage(host, *page));
         }
         if (!hudPng.empty()) {
             // Every shot flies straight on, with nobody in goal.
             host.console().execute("beginVandrel");
             testkit::ScriptedKeeper(host).playToCompletion();
-            put(hudPng, host::ui::renderHud(host.canvas(), {}, sim::keeperView(host.world())));
+            put(hudPng, renderer->hud(host.canvas(), sim::keeperView(host.world())));
         }
         plugin.unload();
     } catch (const std::exception& e) {

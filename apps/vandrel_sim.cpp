@@ -3,9 +3,10 @@
 // the outputs, choose the exit code. Exit codes (docs/vandrel-sim.md has the
 // table):
 //   0    the drill completed and every output was written;
-//   1    it did not complete (--max-seconds, --trace-limit), the plugin did not
-//        load, an output (a file, the standard output) could not be written,
-//        or the replay page was cut at --replay-limit;
+//   1    it did not complete (--max-seconds, --trace-limit), the plugin or the
+//        picture renderer did not load, an output (a file, the standard
+//        output) could not be written, or the replay page was cut at
+//        --replay-limit;
 //   2    the command line is wrong: a bad option or value, outputs that name
 //        the same file or the plugin, a console command --exec was refused;
 //        or another run is writing one of the outputs (nothing is written,
@@ -88,8 +89,8 @@ sim::SessionListeners liveLines(const CliOptions& options, ReportPrinter& printe
 // Step 1: the drill, from the load to the unload. Throws sim::ExecRefused
 // when the console refused a command (nothing is touched), and any other
 // exception when the plugin did not load or an output cannot be opened.
-FinishedRun runDrill(const CliOptions& options, const OutputPlan& plan, sim::TraceWriter* trace,
-                     OpenOutputs& outputs, ReportPrinter& printer) {
+FinishedRun runDrill(const CliOptions& options, const OutputPlan& plan, const host::ui::PictureRenderer* renderer,
+                     sim::TraceWriter* trace, OpenOutputs& outputs, ReportPrinter& printer) {
     FinishedRun run;
     const auto wallStart = std::chrono::steady_clock::now();
     {
@@ -105,7 +106,7 @@ FinishedRun runDrill(const CliOptions& options, const OutputPlan& plan, sim::Tra
             session.stepFrame();
             if (!options.replayPath.empty()) run.replay.frame(session.world(), session.canvas());
         }
-        run.pictures = takePictures(options, session.host(), session.plugin());
+        run.pictures = takePictures(options, renderer, session.host(), session.plugin());
         run.result = session.finish();
     }
     run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -226,6 +227,16 @@ int main(int argc, char** argv) {
     }
     const int failedCode = comparison ? 2 : 1;
 
+    // The renderer is loaded only for a picture, and before anything is
+    // written: a run that cannot make its pictures is not run.
+    const host::ui::PictureRenderer* renderer = nullptr;
+    try {
+        renderer = pictureRendererFor(options);
+    } catch (const std::exception& e) {
+        complain(e.what());
+        return 1;
+    }
+
     // The trace is open from the start, since the load is in it; it stays an
     // unnamed file until the run commits it.
     std::unique_ptr<sim::TraceWriter> trace;
@@ -244,7 +255,7 @@ int main(int argc, char** argv) {
     OpenOutputs outputs;
     FinishedRun run;
     try {
-        run = runDrill(options, plan, trace.get(), outputs, printer);
+        run = runDrill(options, plan, renderer, trace.get(), outputs, printer);
     } catch (const sim::ExecRefused& e) {
         // Refused before the drill: no output is touched.
         complain(e.what());

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 
 #include "sim/field.h"
@@ -12,35 +11,9 @@ namespace sim {
 
 namespace {
 
-inline constexpr double kGuardY = kGoalLineY - 80.0;  // the keeper's spot, just inside the goal
-inline constexpr double kPlanStep = 1.0 / 120.0;      // seconds between the flight points it weighs
-inline constexpr double kPlanHorizon = 4.0;           // seconds of flight it looks ahead
-inline constexpr double kFarthestOut = 1500.0;        // how far up the field it goes to meet a ball
-inline constexpr double kSteerLag = 0.1;              // seconds in which it means to match a wanted speed
-inline constexpr double kLineMargin = 30.0;          // the latest point it plans to meet the ball at
-inline constexpr double kNoticeSpeed = 500.0;         // a ball faster than this at the goal is a shot
-inline constexpr double kStillSpeed = 50.0;           // a ball slower than this has stopped, near enough
-inline constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
-// Height the car's roof rises by after one jump, and the time to its top.
-inline constexpr double kJumpRise = double{kJumpSpeed} * kJumpSpeed / (-2.0 * kGravity);
-inline constexpr double kJumpTop = double{kJumpSpeed} / -kGravity;
-
-// Seconds a jump from rest takes to lift the roof by `height`: one jump, or
-// a second at the top of the first; infinite when two are not enough.
-double riseSeconds(double height) {
-    if (height <= 0.0) return 0.0;
-    auto oneJump = [](double h) { return (kJumpSpeed - std::sqrt(kJumpSpeed * kJumpSpeed + 2.0 * kGravity * h)) / -kGravity; };
-    if (height <= kJumpRise) return oneJump(height);
-    if (height <= 2.0 * kJumpRise) return kJumpTop + oneJump(height - kJumpRise);
-    return kInfinity;
-}
-
-// Seconds to cover `distance` from rest and stop there.
-double driveSeconds(double distance, double accel, double topSpeed) {
-    if (distance <= topSpeed * topSpeed / accel) return 2.0 * std::sqrt(distance / accel);
-    return distance / topSpeed + topSpeed / accel;
-}
+inline constexpr double kSteerLag = 0.1;     // seconds in which it means to match a wanted speed
+inline constexpr double kNoticeSpeed = 500.0;  // a ball faster than this at the goal is a shot
+inline constexpr double kStillSpeed = 50.0;    // a ball slower than this has stopped, near enough
 
 double clampUnit(double value) { return std::clamp(value, -1.0, 1.0); }
 
@@ -138,7 +111,7 @@ ControllerInput KeeperBot::choose(const BotView& view) {
     }
 
     if (jumping_ && view.carOnGround && view.seconds > plan_.firstJumpAt + 0.1) jumping_ = false;  // landed
-    if (!jumping_) plan_ = plan(view);
+    if (!jumping_) plan_ = planMeeting(view, {accel_, topSpeed_, errorX_, errorZ_});
     if (!jumping_ && plan_.firstJumpAt >= 0.0 && view.seconds >= plan_.firstJumpAt && view.carOnGround) {
         jumping_ = true;
     }
@@ -152,45 +125,6 @@ ControllerInput KeeperBot::choose(const BotView& view) {
         input.Jump = lastJump_ ? 0 : 1;
     }
     return input;
-}
-
-KeeperBot::Plan KeeperBot::plan(const BotView& view) const {
-    const double r = view.ballRadius;
-    const Vector p = view.ballLocation, v = view.ballVelocity;
-    Plan best;
-    best.groundX = std::clamp(double{p.X}, double{-kGoalHalfWidth + kCarHalfWidth}, double{kGoalHalfWidth - kCarHalfWidth});
-    best.groundY = kGuardY;
-    double bestSlack = -kInfinity;
-
-    // The car meets the ball with the face it turns to the field, lifted so
-    // that the face is level with the ball: a roof under the ball only
-    // bumps it up and lets it go on in.
-    const double yaw = view.carRotation.Yaw * (2.0 * std::numbers::pi / 65536.0);
-    const double reachY = std::fabs(std::sin(yaw)) * kCarHalfLength + std::fabs(std::cos(yaw)) * kCarHalfWidth + 0.8 * r;
-
-    for (double tau = kPlanStep; tau <= kPlanHorizon; tau += kPlanStep) {
-        const double by = p.Y + v.Y * tau;
-        const double bz = p.Z + v.Z * tau + 0.5 * kGravity * tau * tau;
-        // Past the line it is too late: a touch there rarely turns it out.
-        if (bz < r || by < kGoalLineY + kLineMargin) break;
-        if (by > kGoalLineY + kFarthestOut) continue;
-        const double bx = p.X + v.X * tau + errorX_;
-        const double height = bz + errorZ_;
-        const double lift = height - r > kCarHeight / 2.0 ? height - kCarHeight / 2.0 : 0.0;
-        const double rise = riseSeconds(lift);
-        const double carY = by - reachY;
-        const double distance = std::hypot(bx - view.carLocation.X, carY - view.carLocation.Y);
-        const double slack = tau - std::max(driveSeconds(distance, accel_, topSpeed_), rise);
-        if (slack >= bestSlack) {
-            bestSlack = slack;
-            best.groundX = bx;
-            best.groundY = carY;
-            best.contactAt = view.seconds + tau;
-            best.firstJumpAt = lift > 0.0 && std::isfinite(rise) ? best.contactAt - rise : -1.0;
-            best.secondJumpAt = lift > kJumpRise && best.firstJumpAt >= 0.0 ? best.firstJumpAt + kJumpTop : -1.0;
-        }
-    }
-    return best;
 }
 
 ControllerInput KeeperBot::driveTo(const BotView& view, double x, double y) const {

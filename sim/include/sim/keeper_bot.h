@@ -24,6 +24,7 @@
 #include <random>
 
 #include "host/world.h"
+#include "sim/keeper_plan.h"
 #include "trovekmod/value_types.h"
 
 namespace sim {
@@ -65,19 +66,11 @@ public:
 private:
     enum class Mode { Guard, Reacting, Chasing, Clearing };
 
-    struct Plan {
-        double groundX = 0.0, groundY = 0.0;  // where the car's centre should be
-        double contactAt = 0.0;               // seconds, when the ball gets there
-        double firstJumpAt = -1.0;            // seconds; < 0: no jump
-        double secondJumpAt = -1.0;
-    };
-
     ControllerInput choose(const BotView& view);
     double uniform();  // [0, 1)
     bool shotComing(const BotView& view) const;
     bool shotGotAway(const BotView& view) const;
     ControllerInput clear(const BotView& view) const;
-    Plan plan(const BotView& view) const;
     ControllerInput driveTo(const BotView& view, double x, double y) const;
 
     double skill_;
@@ -90,7 +83,7 @@ private:
     Mode mode_ = Mode::Guard;
     double reactAt_ = 0.0;
     double errorX_ = 0.0, errorZ_ = 0.0;
-    Plan plan_{};
+    MeetingPlan plan_{};
     bool jumping_ = false;
     bool lastJump_ = false;
 };

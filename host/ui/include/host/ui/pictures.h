@@ -4,25 +4,15 @@
 // that a plugin drew on the canvas. Rendered in software (OSMesa) through
 // Dear ImGui's OpenGL2 renderer, written as PNG.
 
-#include <array>
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "host/game_view.h"
 #include "host/objects.h"
+#include "host/ui/image.h"
 #include "host/ui/settings_screen.h"
 
 namespace host::ui {
-
-// RGBA, 8 bits a channel, top row first, fully opaque.
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;
-
-    std::array<std::uint8_t, 4> pixel(int x, int y) const;
-};
 
 // The PNG file's bytes; throws for an image that is not whole.
 std::string encodePng(const Image& image);
