@@ -80,11 +80,14 @@ int baselineDrill(char** args) {
     settings.exec = args[Exec];
     settings.maxSeconds = number<double>(args[MaxSeconds]);
     const auto traceLimit = number<std::uint64_t>(args[TraceLimit]);
-    const bool replay = std::string_view(args[Replay]) == "1";
+    // The new run's limit, so that both pages are cut alike.
+    std::optional<std::uint64_t> replayLimit;
+    if (std::string_view(args[Replay]) != "-") replayLimit = number<std::uint64_t>(args[Replay]);
+    const bool replay = replayLimit.has_value();
     const BaselineFiles files(folder);
 
     sim::TraceWriter trace(files.trace, traceLimit, &stopRequested());
-    sim::ReplayRecorder recording;
+    sim::ReplayRecorder recording(replayLimit.value_or(sim::kDefaultReplayLimitBytes));
     sim::RunResult result;
     {
         sim::DrillSession session(settings, {}, &trace, &stopRequested());
@@ -124,8 +127,8 @@ std::string readText(const std::string& path) {
 
 // The settings as the helper's arguments: each number in the shortest text
 // that reads back to the same value, so both runs see the same bits.
-std::vector<std::string> argumentsOf(const sim::SimSettings& settings, std::uint64_t traceLimitBytes, bool replay,
-                                     const std::string& folder) {
+std::vector<std::string> argumentsOf(const sim::SimSettings& settings, std::uint64_t traceLimitBytes,
+                                     std::optional<std::uint64_t> replayLimitBytes, const std::string& folder) {
     std::vector<std::string> args(kArguments);
     args[Folder] = folder;
     args[Plugin] = settings.pluginPath;
@@ -135,7 +138,7 @@ std::vector<std::string> argumentsOf(const sim::SimSettings& settings, std::uint
     args[Exec] = settings.exec;
     args[MaxSeconds] = fmt::format("{}", settings.maxSeconds);
     args[TraceLimit] = fmt::format("{}", traceLimitBytes);
-    args[Replay] = replay ? "1" : "0";
+    args[Replay] = replayLimitBytes ? fmt::format("{}", *replayLimitBytes) : "-";
     return args;
 }
 
@@ -165,7 +168,7 @@ int runBaseline(int argc, char** argv) {
 
 BaselineProcess::~BaselineProcess() = default;
 
-std::string BaselineProcess::start(const sim::SimSettings&, std::uint64_t, bool, const std::string&) {
+std::string BaselineProcess::start(const sim::SimSettings&, std::uint64_t, std::optional<std::uint64_t>, const std::string&) {
     return "--compare runs the baseline in a process of its own, which this Windows build cannot start";
 }
 std::string BaselineProcess::finish() { return "no baseline ran"; }
@@ -179,12 +182,12 @@ BaselineProcess::~BaselineProcess() {
     if (out_ >= 0) ::close(out_);
 }
 
-std::string BaselineProcess::start(const sim::SimSettings& settings, std::uint64_t traceLimitBytes, bool replay,
-                                   const std::string& folder) {
+std::string BaselineProcess::start(const sim::SimSettings& settings, std::uint64_t traceLimitBytes,
+                                   std::optional<std::uint64_t> replayLimitBytes, const std::string& folder) {
     folder_ = folder;
     const BaselineFiles files(folder);
     std::vector<std::string> args{"vandrel-sim", std::string(kOption)};
-    for (auto& arg : argumentsOf(settings, traceLimitBytes, replay, folder)) args.push_back(std::move(arg));
+    for (auto& arg : argumentsOf(settings, traceLimitBytes, replayLimitBytes, folder)) args.push_back(std::move(arg));
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

@@ -19,6 +19,7 @@
 // kept in that folder.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "sim/simulation.h"
@@ -50,8 +51,10 @@ public:
 
     // Starts the helper and waits until its library has loaded; what went
     // wrong, or empty.
-    std::string start(const sim::SimSettings& settings, std::uint64_t traceLimitBytes, bool replay,
-                      const std::string& folder);
+    // `replayLimitBytes`: the page's data is written, recorded within that
+    // limit; none: no page.
+    std::string start(const sim::SimSettings& settings, std::uint64_t traceLimitBytes,
+                      std::optional<std::uint64_t> replayLimitBytes, const std::string& folder);
     // Waits for the helper to end: what it said went wrong, or empty when its
     // drill completed and its files are written.
     std::string finish();

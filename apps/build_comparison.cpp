@@ -76,7 +76,9 @@ std::string BuildComparison::start() {
 
     sim::SimSettings settings = options_.sim;
     settings.pluginPath = options_.compareWith;
-    const std::string said = baseline_.start(settings, options_.traceLimitBytes, !options_.replayPath.empty(), scratch_);
+    std::optional<std::uint64_t> replayLimit;
+    if (!options_.replayPath.empty()) replayLimit = options_.replayLimitBytes;
+    const std::string said = baseline_.start(settings, options_.traceLimitBytes, replayLimit, scratch_);
     if (said.empty()) return {};
     return fmt::format("--compare: the baseline {} did not run: {}", shown(options_.compareWith),
                        host::escapeControls(said));
