@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "host/console_text.h"
+#include "program_messages.h"
 #include "sim/comparison_report.h"
 #include "sim/console_report.h"
 #include "sim/summary.h"
@@ -20,7 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string shown(const std::string& path) { return "'" + host::escapeControls(path) + "'"; }
 
 // A private folder for the baseline's files, where temporary files go.
 std::string makeScratch() {
@@ -56,10 +56,7 @@ std::string unfinished(const CliOptions& options, const sim::RunResult& result, 
 
 }  // namespace
 
-BuildComparison::BuildComparison(const CliOptions& options) : options_(options) {
-    std::error_code error;
-    outFolderExisted_ = !options.outDir.empty() && fs::exists(options.outDir, error);
-}
+BuildComparison::BuildComparison(const CliOptions& options) : options_(options) {}
 
 BuildComparison::~BuildComparison() {
     baseline_.stop();
@@ -80,7 +77,7 @@ std::string BuildComparison::start() {
     if (!options_.replayPath.empty()) replayLimit = options_.replayLimitBytes;
     const std::string said = baseline_.start(settings, options_.traceLimitBytes, replayLimit, scratch_);
     if (said.empty()) return {};
-    return fmt::format("--compare: the baseline {} did not run: {}", shown(options_.compareWith),
+    return fmt::format("--compare: the baseline {} did not run: {}", quotedPath(options_.compareWith),
                        host::escapeControls(said));
 }
 
@@ -88,18 +85,14 @@ std::string BuildComparison::settle(const sim::RunResult& newResult, const sim::
     std::vector<std::string> problems;
     if (newResult.end != sim::RunEnd::Completed) {
         baseline_.stop();
-        problems.push_back(fmt::format("the new library {} {}", shown(options_.sim.pluginPath),
+        problems.push_back(fmt::format("the new library {} {}", quotedPath(options_.sim.pluginPath),
                                        unfinished(options_, newResult, newTrace)));
     } else if (const std::string said = baseline_.finish(); !said.empty()) {
-        problems.push_back(fmt::format("the baseline {} {}", shown(options_.compareWith), host::escapeControls(said)));
+        problems.push_back(fmt::format("the baseline {} {}", quotedPath(options_.compareWith), host::escapeControls(said)));
     }
     if (problems.empty()) return {};
-    // Nothing of the run is kept: the outputs are not put in place, and a
-    // folder made for them goes again (only if empty: it may hold others').
-    if (!options_.outDir.empty() && !outFolderExisted_) {
-        std::error_code error;
-        fs::remove(options_.outDir, error);
-    }
+    // Nothing of the run is kept: the outputs are not put in place, and the
+    // locks take away a folder made for them that is left empty.
     return "--compare: " + problems.front() + "; nothing to compare, nothing written";
 }
 

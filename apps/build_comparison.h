@@ -55,7 +55,6 @@ private:
     const CliOptions& options_;
     std::string scratch_;  // the baseline's files, and the new trace when --trace names none
     std::string newTracePath_;
-    bool outFolderExisted_ = false;
     BaselineProcess baseline_;
     std::optional<sim::RecordComparison> comparison_;
 };

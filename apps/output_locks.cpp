@@ -15,6 +15,7 @@
 #endif
 
 #include "host/console_text.h"
+#include "program_messages.h"
 #include "host/output_file.h"
 
 namespace {
@@ -24,7 +25,6 @@ namespace fs = std::filesystem;
 // The longest file name most file systems take.
 constexpr std::size_t kLongestName = 255;
 
-std::string shown(const std::string& path) { return "'" + host::escapeControls(path) + "'"; }
 
 // FNV-1a: stable across builds and programs, as a shared lock name must be.
 std::uint64_t hashOf(const std::string& text) {
@@ -113,7 +113,7 @@ LockRefusal OutputLocks::take(const OutputPlan& plan) {
         }
         fs::create_directories(plan.madeFolder, error);
         if (error || !fs::is_directory(plan.madeFolder)) {
-            return {"--out: cannot make the folder " + shown(plan.madeFolder) + (error ? ": " + error.message() : std::string()),
+            return {"--out: cannot make the folder " + quotedPath(plan.madeFolder) + (error ? ": " + error.message() : std::string()),
                     1};
         }
         madeFolders_ = std::move(missing);
@@ -135,13 +135,13 @@ LockRefusal OutputLocks::take(const OutputPlan& plan) {
         if (attempt.held) {
             const std::string who = attempt.holder > 0 ? "process " + std::to_string(attempt.holder)
                                                        : "a process whose id is not known here";
-            return {output->option + ": " + shown(output->path) + " is being written by another run (" + who +
+            return {output->option + ": " + quotedPath(output->path) + " is being written by another run (" + who +
                         "); wait for it to end, or give another file",
                     2};
         }
         // Said as the output itself would say it: a folder that takes no lock
         // file takes no output either, and the lock is ours, not the user's.
-        return {output->option + ": cannot write " + shown(output->path) + ": cannot make a file in its folder: " +
+        return {output->option + ": cannot write " + quotedPath(output->path) + ": cannot make a file in its folder: " +
                     std::strerror(attempt.error),
                 1};
     }

@@ -6,12 +6,12 @@
 #include <utility>
 
 #include "host/console_text.h"
+#include "program_messages.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string shown(const std::string& path) { return "'" + host::escapeControls(path) + "'"; }
 
 // Where writing `path` lands, resolved as far as the file system lets
 // (symbolic links, also those whose file is not made yet; "./x" and "x").
@@ -49,14 +49,14 @@ OutputPlan planOutputs(std::vector<NamedOutput> outputs, const std::string& plug
                        const std::string& madeFolder) {
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         if (sameFile(outputs[i].path, pluginPath)) {
-            return refuse(outputs[i].option + ": " + shown(outputs[i].path) +
+            return refuse(outputs[i].option + ": " + quotedPath(outputs[i].path) +
                               " is the plugin library that " + pluginOrigin + " loads; give the output a file of its own",
                           2);
         }
         for (std::size_t j = 0; j < i; ++j) {
             if (sameFile(outputs[i].path, outputs[j].path)) {
                 return refuse(outputs[j].option + " and " + outputs[i].option + " name the same file " +
-                                  shown(outputs[i].path) + "; give each output a file of its own",
+                                  quotedPath(outputs[i].path) + "; give each output a file of its own",
                               2);
             }
         }
@@ -68,8 +68,8 @@ OutputPlan planOutputs(std::vector<NamedOutput> outputs, const std::string& plug
         fs::path existing = fs::absolute(madeFolder, error);
         while (!error && !fs::exists(existing, error) && existing.has_relative_path()) existing = existing.parent_path();
         if (error || !fs::is_directory(existing, error)) {
-            if (fs::absolute(madeFolder) == existing) return refuse("--out: " + shown(madeFolder) + " exists and is not a folder", 1);
-            return refuse("--out: cannot make the folder " + shown(madeFolder) + ": " + shown(existing.string()) +
+            if (fs::absolute(madeFolder) == existing) return refuse("--out: " + quotedPath(madeFolder) + " exists and is not a folder", 1);
+            return refuse("--out: cannot make the folder " + quotedPath(madeFolder) + ": " + quotedPath(existing.string()) +
                               " is not a folder",
                           1);
         }
@@ -84,8 +84,8 @@ OutputPlan planOutputs(std::vector<NamedOutput> outputs, const std::string& plug
         fs::path folder = fs::path(destination).parent_path();
         if (folder.empty()) folder = ".";
         if (!fs::is_directory(folder, error)) {
-            return refuse(output.option + ": cannot write " + shown(output.path) + ": the folder " +
-                              shown(folder.string()) + " does not exist",
+            return refuse(output.option + ": cannot write " + quotedPath(output.path) + ": the folder " +
+                              quotedPath(folder.string()) + " does not exist",
                           1);
         }
     }
@@ -96,13 +96,6 @@ OutputPlan planOutputs(std::vector<NamedOutput> outputs, const std::string& plug
 }
 
 std::string OpenOutputs::open(const OutputPlan& plan, const std::vector<std::string>& skip) {
-    if (!plan.madeFolder.empty()) {
-        std::error_code error;
-        fs::create_directories(plan.madeFolder, error);
-        if (error || !fs::is_directory(plan.madeFolder)) {
-            return "--out: cannot make the folder " + shown(plan.madeFolder) + (error ? ": " + error.message() : std::string());
-        }
-    }
     for (const auto& output : plan.outputs) {
         if (std::find(skip.begin(), skip.end(), output.path) != skip.end()) continue;
         try {
@@ -116,8 +109,8 @@ std::string OpenOutputs::open(const OutputPlan& plan, const std::vector<std::str
 
 std::string OpenOutputs::put(const std::string& path, std::string_view bytes) {
     const auto found = files_.find(path);
-    if (found == files_.end()) return "cannot write " + shown(path) + ": it was never opened";
+    if (found == files_.end()) return "cannot write " + quotedPath(path) + ": it was never opened";
     host::OutputFile& file = *found->second;
     if (file.write(bytes) && file.commit()) return {};
-    return "cannot write " + shown(path) + ": " + file.error();
+    return "cannot write " + quotedPath(path) + ": " + file.error();
 }

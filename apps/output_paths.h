@@ -26,7 +26,7 @@ struct NamedOutput {
 
 struct OutputPlan {
     std::vector<NamedOutput> outputs;
-    std::string madeFolder;  // made when the outputs are opened; may hold outputs
+    std::string madeFolder;  // made when the outputs are locked (output_locks.h); may hold outputs
     std::string refusal;     // empty: go ahead
     int refusalCode = 0;     // 2 for a command line that contradicts itself, 1 for a path that cannot be used
 };
@@ -40,8 +40,9 @@ OutputPlan planOutputs(std::vector<NamedOutput> outputs, const std::string& plug
 // or left as it was when the program ends without putting it.
 class OpenOutputs {
 public:
-    // Makes the plan's folder and opens every output but those in `skip`
-    // (opened elsewhere, as the trace is); the first error, or empty.
+    // Opens every output but those in `skip` (opened elsewhere, as the trace
+    // is), in the plan's folder as OutputLocks::take made it; the first
+    // error, or empty.
     std::string open(const OutputPlan& plan, const std::vector<std::string>& skip = {});
     // Writes and commits the output at `path`; the error, or empty.
     std::string put(const std::string& path, std::string_view bytes);

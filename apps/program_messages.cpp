@@ -14,3 +14,5 @@ void complain(std::string_view program, std::string_view message) {
         // Out of memory for one line: nothing more can be said.
     }
 }
+
+std::string quotedPath(std::string_view path) { return "'" + host::escapeControls(path) + "'"; }

@@ -7,6 +7,10 @@
 // the terminal or split the message. Never throws: with the standard error
 // gone too there is no one to tell.
 
+#include <string>
 #include <string_view>
 
 void complain(std::string_view program, std::string_view message);
+
+// A path as messages show it: in single quotes, its controls escaped.
+std::string quotedPath(std::string_view path);
