@@ -204,7 +204,7 @@ void DrillSession::paceToWallClock() {
 }
 
 std::optional<RunEnd> DrillSession::endAfter(double frameAt) const {
-    const auto& completedAt = shotLog_.hud().completedAt;
+    const auto& completedAt = shotLog_.completedAt();
     if (completedAt && frameAt - *completedAt >= kTailMs) return RunEnd::Completed;
     const double elapsedMs = host_.clock().now() - clock_.startMs();
     if (!completedAt && elapsedMs >= settings_.maxSeconds * 1000.0) return RunEnd::TimedOut;

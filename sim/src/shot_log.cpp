@@ -72,11 +72,11 @@ void ShotLog::observe(const host::JournalRecord& record) {
 
 void ShotLog::readHudText(double t, std::string_view text) {
     // A drawable that draws nothing leaves the latest drawing as it was.
-    if (newDrawing_) hud_.texts.clear();
+    if (newDrawing_) drawnCount_ = 0;
     newDrawing_ = false;
-    // As the canvas keeps it.
-    if (hud_.texts.size() < host::kMostCanvasTexts) hud_.texts.push_back(host::canvasText(std::string(text)));
-    const HudLine line = readHudLine(text);
+    // Kept as the canvas keeps it, up to its bound; every text is read.
+    const HudLine line =
+        drawnCount_ < host::kMostCanvasTexts ? drawnText(drawnCount_++, text).line : readHudLine(text);
     if (line.kind == HudLine::Kind::Score) {
         pendingScore_ = line.score;
     } else if (line.kind == HudLine::Kind::Counts) {
@@ -84,6 +84,23 @@ void ShotLog::readHudText(double t, std::string_view text) {
     } else if (line.kind == HudLine::Kind::Completed && !hud_.completedAt) {
         hud_.completedAt = t;
     }
+}
+
+const ShotLog::DrawnText& ShotLog::drawnText(std::size_t at, std::string_view text) {
+    if (at == drawn_.size()) drawn_.emplace_back();
+    DrawnText& place = drawn_[at];
+    if (!place.whole || place.shown != text) {
+        place.shown = host::canvasText(std::string(text));
+        place.line = readHudLine(text);
+        place.whole = place.shown.size() == text.size();
+    }
+    return place;
+}
+
+HudReading ShotLog::hud() const {
+    HudReading reading = hud_;
+    for (std::size_t i = 0; i < drawnCount_; ++i) reading.texts.push_back(drawn_[i].shown);
+    return reading;
 }
 
 void ShotLog::count(double t, int attempts, int saves, int score) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/journal.h"
+#include "sim/hud_text.h"
 
 namespace sim {
 
@@ -76,7 +77,9 @@ public:
     const std::vector<ShotRecord>& shots() const { return shots_; }
     // Shots the HUD counted past kMostShots.
     long long shotsLeftOut() const { return shotsLeftOut_; }
-    const HudReading& hud() const { return hud_; }
+    // The HUD as the latest drawing left it.
+    HudReading hud() const;
+    const std::optional<double>& completedAt() const { return hud_.completedAt; }
 
 private:
     void readHudText(double t, std::string_view text);
@@ -85,7 +88,18 @@ private:
     Listener listener_;
     std::vector<ShotRecord> shots_;
     long long shotsLeftOut_ = 0;
-    HudReading hud_;
+    // The HUD draws the same texts frame after frame: each place in a
+    // drawing keeps the text it held last time, read once, until it changes.
+    struct DrawnText {
+        std::string shown;   // as the canvas keeps it
+        HudLine line;        // read from the text as drawn
+        bool whole = false;  // shown is the text as drawn, not cut
+    };
+    const DrawnText& drawnText(std::size_t at, std::string_view text);
+
+    HudReading hud_;  // its texts are the first drawnCount_ of drawn_
+    std::vector<DrawnText> drawn_;
+    std::size_t drawnCount_ = 0;
     bool inDrawable_ = false;
     bool newDrawing_ = false;  // a drawable call began and has drawn no text yet
     std::optional<ShotRecord> inFlight_;
