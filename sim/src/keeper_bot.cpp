@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
+#include "sim/car_facing.h"
 #include "sim/field.h"
 #include "sim/physics.h"
 
@@ -145,8 +145,8 @@ ControllerInput KeeperBot::driveTo(const BotView& view, double x, double y) cons
         ay *= accel_ / accel;
     }
     if (accel < 1.0) return input;
-    const double yaw = view.carRotation.Yaw * (2.0 * std::numbers::pi / 65536.0);
-    const double fx = std::cos(yaw), fy = std::sin(yaw);
+    const Facing& facing = facingOf(view.carRotation);
+    const double fx = facing.cos, fy = facing.sin;
     input.Throttle = static_cast<float>(clampUnit((ax * fx + ay * fy) / kCarAccel));
     input.Steer = static_cast<float>(clampUnit((-ax * fy + ay * fx) / kCarAccel));
     return input;

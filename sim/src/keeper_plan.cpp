@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
-#include <numbers>
 #include <vector>
 
+#include "sim/car_facing.h"
 #include "sim/keeper_bot.h"
 
 namespace sim {
@@ -68,8 +68,8 @@ MeetingPlan planMeeting(const BotView& view, const KeeperReach& reach) {
     // The car meets the ball with the face it turns to the field, lifted so
     // that the face is level with the ball: a roof under the ball only
     // bumps it up and lets it go on in.
-    const double yaw = view.carRotation.Yaw * (2.0 * std::numbers::pi / 65536.0);
-    const double reachY = std::fabs(std::sin(yaw)) * kCarHalfLength + std::fabs(std::cos(yaw)) * kCarHalfWidth + 0.8 * r;
+    const Facing& facing = facingOf(view.carRotation);
+    const double reachY = std::fabs(facing.sin) * kCarHalfLength + std::fabs(facing.cos) * kCarHalfWidth + 0.8 * r;
 
     // The flight, in the same doubles and the same order of operations at
     // every point, wherever it is computed.

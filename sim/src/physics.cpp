@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <numbers>
 
+#include "sim/car_facing.h"
 #include "sim/field.h"
 
 namespace sim {
@@ -42,7 +42,23 @@ Vector toVector(V3 v) { return {toFloat(v.x), toFloat(v.y), toFloat(v.z)}; }
 
 double axisInput(float value) { return std::isfinite(value) ? std::clamp(static_cast<double>(value), -1.0, 1.0) : 0.0; }
 
-double yawRadians(const Rotator& rotation) { return rotation.Yaw * (2.0 * std::numbers::pi / 65536.0); }
+// The length of (x, y). A car at rest or given no input is a good part of a
+// run, and hypot's care against overflow costs tens of instructions even for
+// zero; the result is the same.
+double planarLength(double x, double y) { return x == 0.0 && y == 0.0 ? 0.0 : std::hypot(x, y); }
+
+// Scales (x, y) down to `limit` when hypot says it is longer. Most calls are
+// well inside the limit, which the sum of squares shows without hypot: its
+// rounding is some 1e-16 of the result, and a length under limit × (1 - 5e-13)
+// cannot round to more than the limit. The rest (NaN too) ask hypot as before.
+void capLength(double& x, double& y, double limit) {
+    if (x * x + y * y < limit * limit * (1.0 - 1e-12)) return;
+    const double length = std::hypot(x, y);
+    if (length > limit) {
+        x *= limit / length;
+        y *= limit / length;
+    }
+}
 
 // Keeps a coordinate inside [-limit, limit], turning the speed into it back
 // with `restitution` (0: stop against the wall).
@@ -135,21 +151,17 @@ void Physics::stepCar(host::Car& car, const ControllerInput& input, double dt) {
     const bool grounded = p.z <= 0.0 && v.z <= 0.0;
     const bool jump = input.Jump != 0;
 
-    const double yaw = yawRadians(car.rotation);
-    const double fx = std::cos(yaw), fy = std::sin(yaw);  // facing
+    const Facing& facing = facingOf(car.rotation);
+    const double fx = facing.cos, fy = facing.sin;
     const double rx = -fy, ry = fx;                      // the car's right
     const double throttle = axisInput(input.Throttle);
     const double steer = axisInput(input.Steer);
     const double strength = grounded ? kCarAccel : kCarAirAccel;
     double ax = (throttle * fx + steer * rx) * strength;
     double ay = (throttle * fy + steer * ry) * strength;
-    const double accel = std::hypot(ax, ay);
-    if (accel > strength) {
-        ax *= strength / accel;
-        ay *= strength / accel;
-    }
+    capLength(ax, ay, strength);
     if (grounded && throttle == 0.0 && steer == 0.0) {
-        const double speed = std::hypot(v.x, v.y);
+        const double speed = planarLength(v.x, v.y);
         const double slower = std::max(0.0, speed - kCarCoastDecel * dt);
         if (speed > 0.0) {
             v.x *= slower / speed;
@@ -159,11 +171,7 @@ void Physics::stepCar(host::Car& car, const ControllerInput& input, double dt) {
         v.x += ax * dt;
         v.y += ay * dt;
     }
-    const double speed = std::hypot(v.x, v.y);
-    if (speed > kCarMaxSpeed) {
-        v.x *= kCarMaxSpeed / speed;
-        v.y *= kCarMaxSpeed / speed;
-    }
+    capLength(v.x, v.y, kCarMaxSpeed);
 
     if (grounded) {
         jumpsUsed_ = 0;
@@ -218,7 +226,7 @@ bool Physics::stepBall(host::Ball& ball, double dt) {
             if (v.z < kBallRestSpeed) {
                 // Settled on the floor: it rolls, slowing down, and comes to rest.
                 v.z = 0.0;
-                const double speed = std::hypot(v.x, v.y);
+                const double speed = planarLength(v.x, v.y);
                 const double slower = std::max(0.0, speed - kBallRollDecel * dt);
                 if (speed > 0.0) {
                     v.x *= slower / speed;
@@ -241,8 +249,8 @@ bool Physics::stepBall(host::Ball& ball, double dt) {
 }
 
 bool Physics::resolveContact(host::Ball& ball, const host::Car& car) {
-    const double yaw = yawRadians(car.rotation);
-    const double c = std::cos(yaw), s = std::sin(yaw);
+    const Facing& facing = facingOf(car.rotation);
+    const double c = facing.cos, s = facing.sin;
     const V3 centre{car.location.X, car.location.Y, car.location.Z + kCarHeight / 2.0};
     const V3 d{ball.location.X - centre.x, ball.location.Y - centre.y, ball.location.Z - centre.z};
     const double r = ball.radius;
