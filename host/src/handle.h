@@ -45,7 +45,7 @@ public:
     JournaledOp() = default;
     JournaledOp(Host* host, Call call, std::string_view obj) : host_(host), call_(call), obj_(obj) {}
     explicit operator bool() const { return host_ != nullptr; }
-    void record(std::initializer_list<ValueView> args = {}, std::optional<ValueView> ret = {}) const {
+    void record(std::initializer_list<ValueView> args = {}, const std::optional<ValueView>& ret = {}) const {
         host_->recordOp(call_, obj_, args, ret);
     }
 

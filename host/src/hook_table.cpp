@@ -1,25 +1,32 @@
 #include "host/hook_table.h"
 
+#include <utility>
+
 namespace host {
 
-std::size_t HookTable::findHooked(std::string_view name) const {
-    for (std::size_t i = 0; i < hooks_.size(); ++i) {
-        if (hooks_[i].name == name) return i;
+const HookTable::HookedFunction* HookTable::findHooked(std::string_view name) const {
+    for (const auto& hooked : hooks_) {
+        if (hooked.name == name) return &hooked;
     }
-    return hooks_.size();
+    return nullptr;
+}
+
+HookTable::HookedFunction* HookTable::findHooked(std::string_view name) {
+    return const_cast<HookedFunction*>(std::as_const(*this).findHooked(name));
 }
 
 void HookTable::hook(const std::string& name, std::function<void(std::string)> handler) {
-    const std::size_t at = findHooked(name);
-    if (at == hooks_.size()) hooks_.push_back({name, {}});
-    hooks_[at].entries.push_back({std::move(handler), true});
+    HookedFunction* hooked = findHooked(name);
+    if (hooked == nullptr) hooked = &hooks_.emplace_back(HookedFunction{name, {}});
+    hooked->entries.push_back({std::move(handler), true});
 }
 
 void HookTable::unhook(const std::string& name) {
-    const std::size_t at = findHooked(name);
-    if (at == hooks_.size()) return;
-    for (auto& entry : hooks_[at].entries) entry.active = false;
+    HookedFunction* hooked = findHooked(name);
+    if (hooked == nullptr) return;
+    for (auto& entry : hooked->entries) entry.active = false;
     if (firing_ == 0) compactHooks();
+    else unhookedWhileFiring_ = true;
 }
 
 void HookTable::compactHooks() {
@@ -28,15 +35,17 @@ void HookTable::compactHooks() {
 }
 
 void HookTable::fire(std::string_view name) {
-    const std::size_t at = findHooked(name);
-    if (at == hooks_.size()) return;
+    HookedFunction* hooked = findHooked(name);
+    if (hooked == nullptr) return;
     ++firing_;
-    // Indexes, not references: a handler may hook more functions and grow
-    // either list. Nothing is removed while firing_ is up.
-    const std::size_t count = hooks_[at].entries.size();
+    // A handler may hook more functions and grow either list, which moves
+    // nothing (deques), and nothing is removed while firing_ is up: the
+    // handlers run where they are, counted up to those hooked before the fire.
+    auto& entries = hooked->entries;
+    const std::size_t count = entries.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (!hooks_[at].entries[i].active) continue;
-        auto handler = hooks_[at].entries[i].handler;
+        if (!entries[i].active) continue;
+        const auto& handler = entries[i].handler;
         if (guard_.journaling(Call::Hook)) {
             const ValueView args[] = {name};
             guard_.recordFire(Call::Hook, args);
@@ -44,28 +53,31 @@ void HookTable::fire(std::string_view name) {
         // The SDK passes the name by value: the one copy a fire has to make.
         guard_.run(Call::Hook, [&] { handler(std::string(name)); });
     }
-    if (--firing_ == 0) compactHooks();
+    if (--firing_ == 0 && unhookedWhileFiring_) {
+        unhookedWhileFiring_ = false;
+        compactHooks();
+    }
 }
 
 const std::function<void(std::string)>* HookTable::handler(std::string_view name, std::size_t index) const {
-    const std::size_t at = findHooked(name);
-    if (at == hooks_.size()) return nullptr;
-    for (auto& entry : hooks_[at].entries) {
+    const HookedFunction* hooked = findHooked(name);
+    if (hooked == nullptr) return nullptr;
+    for (auto& entry : hooked->entries) {
         if (!entry.active) continue;
         if (index-- == 0) return &entry.handler;
     }
     return nullptr;
 }
 
-int HookTable::activeHooks(const std::vector<HookEntry>& list) {
+int HookTable::activeHooks(const std::deque<HookEntry>& list) {
     int n = 0;
     for (const auto& entry : list) n += entry.active ? 1 : 0;
     return n;
 }
 
 int HookTable::count(std::string_view name) const {
-    const std::size_t at = findHooked(name);
-    return at == hooks_.size() ? 0 : activeHooks(hooks_[at].entries);
+    const HookedFunction* hooked = findHooked(name);
+    return hooked == nullptr ? 0 : activeHooks(hooked->entries);
 }
 
 int HookTable::count() const {

@@ -112,7 +112,7 @@ void CanvasWrapper::DrawString(std::string text, float xScale, float yScale, boo
     }
     auto* canvas = objectAt<Canvas>(memory_address);
     if (canvas != nullptr && canvas->texts.size() < kMostCanvasTexts) {
-        canvas->texts.push_back(
-            {canvasText(std::move(text)), canvas->position, canvas->color, xScale, yScale, dropShadow, wrapText});
+        cutForCanvas(text);
+        canvas->texts.push_back({std::move(text), canvas->position, canvas->color, xScale, yScale, dropShadow, wrapText});
     }
 }

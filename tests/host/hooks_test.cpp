@@ -110,6 +110,28 @@ TEST(Drawables, GetAFreshCanvasEachFrame) {
     EXPECT_EQ(host.drawables().count(), 0);
 }
 
+// The drawables run where they are kept: one that clears them all and
+// registers another must not pull itself or the others away mid-frame (the
+// asan tree reads freed memory if it does).
+TEST(Drawables, ADrawableMayClearThemAllAndAddWhileDrawing) {
+    host::Host host;
+    std::vector<std::string> ran;
+    host.drawables().add([&](CanvasWrapper) {
+        ran.push_back("first");
+        host.drawables().clear();
+        host.drawables().add([&](CanvasWrapper) { ran.push_back("added"); });
+        ran.push_back("first, after clearing");
+    });
+    host.drawables().add([&](CanvasWrapper) { ran.push_back("second"); });
+    host.drawables().draw();
+    EXPECT_THAT(ran, ElementsAre("first", "first, after clearing", "second"))
+        << "a frame draws what was registered as it began";
+    EXPECT_EQ(host.drawables().count(), 1);
+    ran.clear();
+    host.drawables().draw();
+    EXPECT_THAT(ran, ElementsAre("added"));
+}
+
 TEST(Handles, EmptyHandlesAnswerWithNothing) {
     host::Host host;
     host.journal().setKeep(true);

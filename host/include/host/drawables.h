@@ -4,6 +4,7 @@
 // canvas and calls every drawable with it, in registration order.
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ inline constexpr std::size_t kMostCanvasTextBytes = 16'384;
 
 // `text` cut to kMostCanvasTextBytes, at the start of a UTF-8 sequence.
 std::string canvasText(std::string text);
+void cutForCanvas(std::string& text);  // the same, in place
 
 class Drawables {
 public:
@@ -30,21 +32,26 @@ public:
     Drawables& operator=(const Drawables&) = delete;
 
     void add(std::function<void(CanvasWrapper)> drawable) { drawables_.push_back(std::move(drawable)); }
-    void clear() { drawables_.clear(); }
-    int count() const { return static_cast<int>(drawables_.size()); }
+    void clear();
+    int count() const { return static_cast<int>(drawables_.size() - removedBefore_); }
     const std::function<void(CanvasWrapper)>* at(std::size_t index) const {
-        return index < drawables_.size() ? &drawables_[index] : nullptr;
+        return index < static_cast<std::size_t>(count()) ? &drawables_[removedBefore_ + index] : nullptr;
     }
+    // Runs the drawables there are as it starts, each where it is kept: one
+    // added meanwhile waits for the next frame, and clearing them all takes
+    // effect for the next frame too.
     void draw();
 
 private:
     PluginGuard& guard_;
     Canvas& canvas_;
-    std::vector<std::function<void(CanvasWrapper)>> drawables_;
-    // The drawables of the frame being drawn, kept between frames so that a
-    // frame copies them without allocating.
-    std::vector<std::function<void(CanvasWrapper)>> drawing_;
-    bool inDraw_ = false;
+    // A deque: adding at its end moves no drawable, so each runs in place
+    // while the one running may add more.
+    std::deque<std::function<void(CanvasWrapper)>> drawables_;
+    // Drawables cleared while drawing are the first this many, removed once
+    // the drawing is over.
+    std::size_t removedBefore_ = 0;
+    int drawing_ = 0;  // draws under way: a drawable may draw again
 };
 
 }  // namespace host

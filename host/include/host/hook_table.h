@@ -7,6 +7,7 @@
 // one hooked then waits for the next fire.
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -39,13 +40,16 @@ private:
         std::function<void(std::string)> handler;
         bool active = true;
     };
+    // Deques: a handler runs in place while it may hook more, and growing a
+    // deque at its end moves nothing already in it.
     struct HookedFunction {
         std::string name;
-        std::vector<HookEntry> entries;
+        std::deque<HookEntry> entries;
     };
-    static int activeHooks(const std::vector<HookEntry>& list);
-    // Index into hooks_, or hooks_.size() when the function is not hooked.
-    std::size_t findHooked(std::string_view name) const;
+    static int activeHooks(const std::deque<HookEntry>& list);
+    // The entry of a hooked function, or null.
+    const HookedFunction* findHooked(std::string_view name) const;
+    HookedFunction* findHooked(std::string_view name);
     void compactHooks();
 
     PluginGuard& guard_;
@@ -53,8 +57,9 @@ private:
     // times a frame: a scan (string equality compares lengths before bytes)
     // beats a tree whose long names share their first nine to sixteen
     // characters.
-    std::vector<HookedFunction> hooks_;
+    std::deque<HookedFunction> hooks_;
     int firing_ = 0;
+    bool unhookedWhileFiring_ = false;  // handlers to remove once the fires are over
 };
 
 }  // namespace host
