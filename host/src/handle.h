@@ -45,8 +45,9 @@ public:
     JournaledOp() = default;
     JournaledOp(Host* host, Call call, std::string_view obj) : host_(host), call_(call), obj_(obj) {}
     explicit operator bool() const { return host_ != nullptr; }
-    void record(std::initializer_list<ValueView> args = {}, const std::optional<ValueView>& ret = {}) const {
-        host_->recordOp(call_, obj_, args, ret);
+    void record(std::initializer_list<ValueView> args = {}) const { host_->recordOp(call_, obj_, args); }
+    void record(std::initializer_list<ValueView> args, const ValueView& ret) const {
+        host_->recordOp(call_, obj_, args, &ret);
     }
 
 private:

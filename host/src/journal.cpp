@@ -53,7 +53,10 @@ RecordOf::RecordOf(const JournalEntry& entry) {
     record_.call = *call;
     record_.obj = entry.obj;
     record_.args = args_;
-    if (entry.ret) record_.ret = viewOf(*entry.ret);
+    if (entry.ret) {
+        ret_ = viewOf(*entry.ret);
+        record_.ret = &ret_;
+    }
 }
 
 }  // namespace host

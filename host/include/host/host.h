@@ -85,7 +85,7 @@ public:
     // Records the op when something reads it; `obj` and the text values are
     // views that need only outlive the call.
     void recordOp(Call op, std::string_view obj, std::initializer_list<ValueView> args = {},
-                  const std::optional<ValueView>& ret = {}) {
+                  const ValueView* ret = nullptr) {
         if (!journal_.enabled(op)) return;
         journal_.record({clock_.now(), op, obj, std::span(args.begin(), args.size()), ret});
     }

@@ -46,7 +46,10 @@ struct JournalRecord {
     Call call = Call::Load;
     std::string_view obj;              // ops only: what the call acted on
     std::span<const ValueView> args;
-    std::optional<ValueView> ret;      // ops only; empty for void
+    // Ops only; null for void. A pointer, not an optional: a record is made
+    // for every call read, and an empty optional of a variant this size is
+    // zero-filled whole, a tenth of the cost of a fire.
+    const ValueView* ret = nullptr;
 
     bool fire() const { return isFire(call); }
     std::string_view name() const { return callName(call); }
@@ -76,6 +79,7 @@ public:
 
 private:
     std::vector<ValueView> args_;
+    ValueView ret_;
     JournalRecord record_;
 };
 

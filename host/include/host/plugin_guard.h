@@ -30,7 +30,7 @@ public:
     // a std::function.
     bool journaling(Call kind) const { return journal_.enabled(kind); }
     void recordFire(Call kind, std::span<const ValueView> args = {}) {
-        journal_.record({clock_.now(), kind, {}, args, std::nullopt});
+        journal_.record({clock_.now(), kind, {}, args, nullptr});
     }
     template <typename Plugin>
     void run(Call kind, const Plugin& call) {
