@@ -6,6 +6,7 @@
 #include "sim/car_facing.h"
 #include "sim/field.h"
 #include "sim/physics.h"
+#include "sim/planar_length.h"
 
 namespace sim {
 
@@ -139,12 +140,15 @@ ControllerInput KeeperBot::driveTo(const BotView& view, double x, double y) cons
     }
     double ax = (wantX - view.carVelocity.X) / kSteerLag;
     double ay = (wantY - view.carVelocity.Y) / kSteerLag;
-    const double accel = std::hypot(ax, ay);
-    if (accel > accel_) {
-        ax *= accel_ / accel;
-        ay *= accel_ / accel;
+    // Mostly between the two limits, which needs no hypot.
+    if (!(surelyShorter(ax, ay, accel_) && surelyLonger(ax, ay, 1.0))) {
+        const double accel = std::hypot(ax, ay);
+        if (accel > accel_) {
+            ax *= accel_ / accel;
+            ay *= accel_ / accel;
+        }
+        if (accel < 1.0) return input;
     }
-    if (accel < 1.0) return input;
     const Facing& facing = facingOf(view.carRotation);
     const double fx = facing.cos, fy = facing.sin;
     input.Throttle = static_cast<float>(clampUnit((ax * fx + ay * fy) / kCarAccel));

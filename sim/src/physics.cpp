@@ -6,6 +6,7 @@
 
 #include "sim/car_facing.h"
 #include "sim/field.h"
+#include "sim/planar_length.h"
 
 namespace sim {
 
@@ -47,12 +48,9 @@ double axisInput(float value) { return std::isfinite(value) ? std::clamp(static_
 // zero; the result is the same.
 double planarLength(double x, double y) { return x == 0.0 && y == 0.0 ? 0.0 : std::hypot(x, y); }
 
-// Scales (x, y) down to `limit` when hypot says it is longer. Most calls are
-// well inside the limit, which the sum of squares shows without hypot: its
-// rounding is some 1e-16 of the result, and a length under limit × (1 - 5e-13)
-// cannot round to more than the limit. The rest (NaN too) ask hypot as before.
+// Scales (x, y) down to `limit` when hypot says it is longer.
 void capLength(double& x, double& y, double limit) {
-    if (x * x + y * y < limit * limit * (1.0 - 1e-12)) return;
+    if (surelyShorter(x, y, limit)) return;
     const double length = std::hypot(x, y);
     if (length > limit) {
         x *= limit / length;
