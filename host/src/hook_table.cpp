@@ -20,9 +20,11 @@ void HookTable::unhook(const std::string& name) {
     if (at == hooks_.size()) return;
     for (auto& entry : hooks_[at].entries) entry.active = false;
     if (firing_ == 0) compactHooks();
+    else unhookedWhileFiring_ = true;
 }
 
 void HookTable::compactHooks() {
+    unhookedWhileFiring_ = false;
     for (auto& hooked : hooks_) std::erase_if(hooked.entries, [](const HookEntry& e) { return !e.active; });
     std::erase_if(hooks_, [](const HookedFunction& hooked) { return hooked.entries.empty(); });
 }
@@ -44,7 +46,7 @@ void HookTable::fire(std::string_view name) {
         // The SDK passes the name by value: the one copy a fire has to make.
         guard_.run(Call::Hook, [&] { handler(std::string(name)); });
     }
-    if (--firing_ == 0) compactHooks();
+    if (--firing_ == 0 && unhookedWhileFiring_) compactHooks();
 }
 
 const std::function<void(std::string)>* HookTable::handler(std::string_view name, std::size_t index) const {

@@ -55,6 +55,10 @@ private:
     // characters.
     std::vector<HookedFunction> hooks_;
     int firing_ = 0;
+    // An unhook while a fire ran left inactive entries to drop once it ends;
+    // a fire with none (nearly every one: each frame fires three names) skips
+    // the sweep.
+    bool unhookedWhileFiring_ = false;
 };
 
 }  // namespace host
