@@ -98,6 +98,8 @@ DrillChecks::Settings DrillChecks::settingsOf(const RunState& run) {
 }
 
 void DrillChecks::beginInput() {
+    // The previous input's variables are gone, and the observers with them.
+    watching_ = {};
     context_.clear();
     event_ = nullptr;
     objectLive_ = false;
@@ -138,9 +140,9 @@ void DrillChecks::watchVariables() {
         const char* name = drill::kConsoleVariables[variable].name;
         host::Cvar* cvar = host_.console().findCvar(name);
         if (cvar == nullptr) fail(std::string("the plugin registered no variable ") + name);
-        const bool watched = std::any_of(cvar->callbacks.begin(), cvar->callbacks.end(),
-                                         [](const host::ValueChangedCallback& c) { return c.target<CvarObserver>(); });
+        auto& watched = watching_[static_cast<std::size_t>(variable)];
         if (!watched) cvar->callbacks.push_back(CvarObserver{this, variable});
+        watched = true;
     }
 }
 
@@ -156,6 +158,8 @@ void DrillChecks::onVariableChanged(int variable, CVarWrapper cvar) {
 
 void DrillChecks::libraryUnloaded(int leftover) {
     objectLive_ = false;
+    // The host dropped every value-changed callback, the observers too.
+    watching_ = {};
     if (leftover != 0) fail(std::to_string(leftover) + " hooks or drawables left in the host's tables at unload");
     if (host_.hooks().count() != 0 || host_.drawables().count() != 0 || host_.executeQueue().count() != 0) {
         fail("the host still holds plugin callbacks after unload");

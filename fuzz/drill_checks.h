@@ -130,6 +130,11 @@ private:
     };
     static Settings settingsOf(const RunState& run);
     Settings expected_;
+    // Whether this input's variable carries an observer. Only the host's
+    // forgetting of the library's callbacks (libraryUnloaded) and the end of
+    // the input take one off: cheaper than searching the callbacks by type,
+    // whose list grows with every plugin object the input creates.
+    std::array<bool, drill::kConsoleVariableCount> watching_{};
     // Every real change of "vandrel_difficulty" while a plugin object exists
     // logs exactly one "Difficulty: " line; none logs one otherwise.
     int difficultyChanges_ = 0;

@@ -146,7 +146,7 @@ std::uint64_t HostSession::outcome() {
 }
 
 void HostSession::endInput() {
-    lastOutcome_ = outcome();
+    if (recordOutcomes_) lastOutcome_ = outcome();
     if (verbose_ && run() != nullptr) std::fprintf(stderr, "end of input: %s\n", checks_.counts(*run()).c_str());
     checks_.setContext("the final unload");
     if (loaded_) unload();

@@ -37,6 +37,9 @@ public:
     // A digest of what the last input did, as the host saw it: every console
     // line, then the world, the clock and the canvas at its end. An input
     // replays the same alone as among others exactly when this agrees.
+    // Taken only once asked for (a pass over all of it at every input's end);
+    // 0 until then.
+    void recordOutcomes() { recordOutcomes_ = true; }
     std::uint64_t lastOutcome() const { return lastOutcome_; }
 
 private:
@@ -65,6 +68,7 @@ private:
     static constexpr int kFrameBudget = 512;
     int framesLeft_ = kFrameBudget;
     long framesPlayed_ = 0;
+    bool recordOutcomes_ = false;
     std::uint64_t lastOutcome_ = 0;
 
     std::string pluginPath_;

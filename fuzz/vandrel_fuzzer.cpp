@@ -72,6 +72,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
             std::fprintf(stderr, "vandrel-fuzz: cannot append to %s\n", path);
             std::abort();
         }
+        session->recordOutcomes();
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "host/utf8_text.h"
 
@@ -16,15 +17,25 @@ std::vector<std::vector<std::string>> splitCommands(const std::string& line) {
     bool inWord = false;
     bool quoted = false;
     auto endWord = [&] {
-        if (inWord) commands.back().push_back(word);
+        if (inWord) commands.back().push_back(std::move(word));
         word.clear();
         inWord = false;
     };
-    for (char c : line) {
+    // Whole runs of a word's characters at a time: a typed line may be
+    // thousands of characters long, and one at a time each is a call.
+    constexpr std::string_view kSpecial = "\"; \t\r\n";
+    const std::string_view text = line;
+    std::size_t i = 0;
+    while (i < text.size()) {
         if (quoted) {
-            if (c == '"') quoted = false;
-            else word += c;
-        } else if (c == '"') {
+            const std::size_t close = std::min(text.find('"', i), text.size());
+            word.append(text.substr(i, close - i));
+            quoted = close == text.size();
+            i = close + 1;
+            continue;
+        }
+        const char c = text[i];
+        if (c == '"') {
             quoted = true;
             inWord = true;
         } else if (c == ';') {
@@ -33,9 +44,13 @@ std::vector<std::vector<std::string>> splitCommands(const std::string& line) {
         } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
             endWord();
         } else {
-            word += c;
+            const std::size_t end = std::min(text.find_first_of(kSpecial, i), text.size());
+            word.append(text.substr(i, end - i));
             inWord = true;
+            i = end;
+            continue;
         }
+        ++i;
     }
     endWord();
     std::erase_if(commands, [](const auto& words) { return words.empty(); });

@@ -30,8 +30,15 @@ TEST(SplitCommands, SeparatesCommandsWordsAndQuotes) {
         {" ; ; ", {}},
         {"tab\tseparated\r\n", {{"tab", "separated"}}},
         {"unterminated \"quote here", {{"unterminated", "quote here"}}},
+        {"ab\"c d\"e f", {{"abc de", "f"}}},
+        {"\"a\"\"b\";c\"\"", {{"ab"}, {"c"}}},
     };
     for (const auto& c : cases) EXPECT_EQ(host::splitCommands(c.line), c.expected) << c.line;
+
+    // A pasted line thousands of characters long, a NUL inside a word.
+    const std::string longWord(5000, 'w');
+    const std::string withNul = std::string("x\0y", 3);
+    EXPECT_EQ(host::splitCommands(longWord + " " + withNul + ";" + longWord), (Words{{longWord, withNul}, {longWord}}));
 }
 
 TEST(ParseDecimal, AcceptsOnlyFiniteDecimalNumbers) {
