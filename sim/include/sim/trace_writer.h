@@ -75,6 +75,7 @@ private:
     bool limitReached_ = false;
     std::uint64_t taken_ = 0;  // bytes written and in the buffer
     TraceBuffer buffer_;
+    TraceClockText clock_;
     std::vector<std::string> held_;
     std::uint64_t heldBytes_ = 0;
     bool heldCut_ = false;  // a held line did not fit the limit: none after it is held
