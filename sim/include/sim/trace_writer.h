@@ -55,8 +55,10 @@ public:
     std::uint64_t limitBytes() const { return limit_; }
     const std::string& path() const { return out_.target(); }
 
-    // How much the buffer gathers before it goes to the file.
-    static constexpr std::size_t kFlushBytes = 64 * 1024;
+    // How much the buffer gathers before it goes to the file. Each write
+    // costs the kernel a good deal besides the copy: at 64 KiB a traced
+    // default drill spent a third more system time than at 256 KiB.
+    static constexpr std::size_t kFlushBytes = 256 * 1024;
 
 private:
     // Formats one line (through `format`, which appends it to a buffer) and
