@@ -131,10 +131,9 @@ std::size_t copyPlain(char* to, std::string_view text) {
     return 0;
 }
 
-char* putJsonString(char* at, std::string_view text) {
-    *at++ = '"';
-    std::size_t i = copyPlain(at, text);
-    at += i;
+// The rest of `text` from `i` on, byte by byte, escaping what needs it: a
+// call of its own, so that the plain path above stays short.
+char* putEscaped(char* at, std::string_view text, std::size_t i) {
     while (i < text.size()) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (kPlain.is[c]) {
@@ -171,6 +170,14 @@ char* putJsonString(char* at, std::string_view text) {
         }
         ++i;
     }
+    return at;
+}
+
+char* putJsonString(char* at, std::string_view text) {
+    *at++ = '"';
+    const std::size_t plain = copyPlain(at, text);
+    at += plain;
+    if (plain < text.size()) at = putEscaped(at, text, plain);
     *at++ = '"';
     return at;
 }
