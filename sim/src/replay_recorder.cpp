@@ -13,9 +13,14 @@ namespace {
 // Far beyond the arena; whatever a plugin puts in the world stays a number.
 constexpr double kFarthest = 1.0e7;
 
+// Rounded half away from zero, as std::lround does, without its call on
+// every value of every frame: a float within the clamp plus a half is exact
+// in a double (or, below 2^-29, rounds to a half, which truncates the same),
+// and the conversion truncates. The two agree on every one of the 2^32 floats.
 std::int32_t whole(float v) {
     if (!std::isfinite(v)) return 0;
-    return static_cast<std::int32_t>(std::lround(std::clamp(static_cast<double>(v), -kFarthest, kFarthest)));
+    const double clamped = std::clamp(static_cast<double>(v), -kFarthest, kFarthest);
+    return static_cast<std::int32_t>(clamped + (clamped < 0.0 ? -0.5 : 0.5));
 }
 
 // Bit for bit, so a text whose numbers are NaN still matches itself.
@@ -118,6 +123,7 @@ void ReplayRecorder::frame(const host::World& world, const host::Canvas& canvas)
                                       car.rotation.Pitch,    car.rotation.Yaw,      car.rotation.Roll};
 
     const bool first = drawingOfFrame_.empty();
+    if (first) reserveFrames();
     std::uint64_t cost = frameBytes(ball, first ? nullptr : &ball_[ball_.size() - 3], 3) +
                          frameBytes(carValues, first ? nullptr : &car_[car_.size() - 6], 6);
     if (!world.ballPresent && (first || ballPresent_.back())) cost += kPairBytes;
@@ -140,12 +146,25 @@ void ReplayRecorder::frame(const host::World& world, const host::Canvas& canvas)
     if (first || drawing != drawingOfFrame_.back()) cost += kPairBytes;
     bytes_ += cost;
 
-    ball_.insert(ball_.end(), std::begin(ball), std::end(ball));
+    for (std::int32_t v : ball) ball_.push_back(v);
     ballPresent_.push_back(world.ballPresent);
     if (world.ballPresent && std::isfinite(world.ball.radius) && world.ball.radius > 0.0f) ballRadius_ = world.ball.radius;
-    car_.insert(car_.end(), std::begin(carValues), std::end(carValues));
+    for (std::int32_t v : carValues) car_.push_back(v);
     carPresent_.push_back(carThere);
     drawingOfFrame_.push_back(drawing);
+}
+
+// Room for nine minutes at 120 Hz from the start (a default drill is about
+// four): what is reserved and never reached is never touched, so it costs
+// nothing, where growing by doubling wrote every value twice over and
+// touched twice the pages.
+void ReplayRecorder::reserveFrames() {
+    constexpr std::size_t kFrames = 65'536;
+    ball_.reserve(3 * kFrames);
+    car_.reserve(6 * kFrames);
+    ballPresent_.reserve(kFrames);
+    carPresent_.reserve(kFrames);
+    drawingOfFrame_.reserve(kFrames);
 }
 
 std::int32_t ReplayRecorder::drawingIndex(const std::vector<host::CanvasText>& texts, std::uint64_t room) {

@@ -60,7 +60,7 @@ void TraceWriter::putHeld() {
 }
 
 void TraceWriter::journal(const host::JournalRecord& record) {
-    line([&](TraceBuffer& out) { appendTraceLine(out, record); });
+    line([&](TraceBuffer& out) { appendTraceLine(out, record, &clock_); });
 }
 
 void TraceWriter::sim(double t, std::string_view kind, TraceFields fields) {

@@ -195,6 +195,41 @@ TEST(ReplayPage, DataDecodesBackToTheRecordedPositions) {
     EXPECT_EQ(data["ball"]["absent"], json::array());
 }
 
+// The page's data is written by hand where it is bulky: it must be exactly
+// the text the JSON library writes for the same document, whatever the
+// recording holds (gaps in the ball and the car, a HUD that changes and comes
+// back, rotations at the ends of their range, a limit reached, a baseline).
+TEST(ReplayPage, DataIsTheJsonLibrarysOwnCompactText) {
+    sim::ReplayRecorder recorder(3'000);
+    host::World world;
+    host::Canvas canvas;
+    for (int f = 0; f < 400; ++f) {
+        canvas.texts = {text(f % 50 < 25 ? "Score: 0" : "Score: <100> & \xE2\x80\xA8", f < 200 ? 10.0f : 10.5f)};
+        world.ballPresent = f % 40 >= 3;
+        world.ball.location = {f % 2 ? -9.0e6f : 9.0e6f, -0.5f * static_cast<float>(f), 91.25f};
+        world.carCount = f % 30 < 25 ? 1 : 0;
+        world.cars[0].rotation = {f % 3 ? -2147483647 - 1 : 2147483647, f * 991 % 65536 - 32768, -1};
+        recorder.frame(world, canvas);
+    }
+    ASSERT_TRUE(recorder.limitReached());
+    sim::SimSettings settings;
+    settings.seed = 4294967295u;
+    sim::RunResult result;
+    result.cvars = {{"vandrel_difficulty", "400.0"}};
+    const std::string baseline = R"({"run":{"score":1.5,"name":"caf\u00e9"},"shots":[]})";
+    for (const std::string& compared : {std::string(), baseline}) {
+        const std::string data = sim::replayData(settings, result, recorder, compared);
+        EXPECT_EQ(data, nlohmann::ordered_json::parse(data).dump());
+        const json parsed = json::parse(data);
+        EXPECT_EQ(parsed["frameCount"], recorder.frames());
+        EXPECT_EQ(parsed["ball"]["deltas"].size(), recorder.ball().size());
+        EXPECT_FALSE(parsed["ball"]["absent"].empty());
+        EXPECT_FALSE(parsed["car"]["absent"].empty());
+        EXPECT_GT(parsed["hud"]["changes"].size(), 2u);
+        EXPECT_EQ(parsed.contains("baseline"), !compared.empty());
+    }
+}
+
 // The recorder counts at least what the page's data will take for what it
 // keeps, whatever the texts hold (escapes, bytes that are not UTF-8, line
 // separators) and however the ball and the car move; past its limit it keeps

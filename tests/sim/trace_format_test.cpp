@@ -1,6 +1,10 @@
 // Journal records as trace lines.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "sim/trace_format.h"
@@ -80,6 +84,44 @@ TEST(TraceLines, TextsAreEscapedAsTheJsonLibraryWouldEscapeThem) {
     }
     // Where the library would put U+FFFD, the trace keeps the byte readable.
     EXPECT_EQ(sim::jsonString("bad \xff byte"), "\"bad \\\\xFF byte\"");
+}
+
+// Plain text is copied in words of eight and four bytes: a byte to escape
+// must be found at every place of a text of every length around them.
+TEST(TraceLines, TextsAreEscapedWhereverTheByteFalls) {
+    struct Special {
+        std::string bytes;
+        std::string written;
+    };
+    const Special specials[] = {{"\"", "\\\""},      {"\\", "\\\\"},        {"\n", "\\n"},
+                                {std::string(1, '\0'), "\\u0000"}, {"\x1f", "\\u001f"}, {"\x7f", "\x7f"},
+                                {"\xc3\xa9", "\xc3\xa9"}, {"\xe2\x80\xa8", "\xe2\x80\xa8"}, {"\xff", "\\\\xFF"},
+                                {"\xc3", "\\\\xC3"}};
+    for (std::size_t length = 1; length <= 26; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const auto& special : specials) {
+                const std::string before(at, 'a');
+                const std::string after(length - at - 1, 'z');
+                EXPECT_EQ(sim::jsonString(before + special.bytes + after), "\"" + before + special.written + after + "\"")
+                    << "length " << length << ", at " << at << ", byte " << special.written;
+            }
+        }
+        EXPECT_EQ(sim::jsonString(std::string(length, 'q')), "\"" + std::string(length, 'q') + "\"");
+    }
+}
+
+// The trace writer keeps the clock's text from one line to the next: the
+// lines are the same as written one by one, whatever the clock does.
+TEST(TraceLine, TheClockKeptFromTheLineBeforeChangesNothing) {
+    const double clocks[] = {1767225600000.0, 1767225600000.0, 1767225600008.0, 1767225600008.5, -0.0, 0.0,
+                             std::nan(""),    std::nan(""),    1e300,           1767225600008.0};
+    sim::TraceClockText clock;
+    for (double t : clocks) {
+        const host::JournalRecord record{t, host::Call::ActorGetLocation, "ball", {}, Vector{1.5f, -2.0f, 0.1f}};
+        sim::TraceBuffer kept;
+        sim::appendTraceLine(kept, record, &clock);
+        EXPECT_EQ(fmt::to_string(kept), sim::traceLine(record)) << t;
+    }
 }
 
 }  // namespace

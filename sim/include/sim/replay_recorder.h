@@ -60,6 +60,7 @@ public:
     bool limitReached() const { return hudHeldFrom_.has_value() || framesCut_; }
 
 private:
+    void reserveFrames();
     // The drawing's index, or -1 when it is new and `room` bytes cannot take it.
     std::int32_t drawingIndex(const std::vector<host::CanvasText>& texts, std::uint64_t room);
 

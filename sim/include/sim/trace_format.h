@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include "host/journal.h"
+#include "sim/float_text.h"
 
 namespace sim {
 
@@ -39,8 +40,17 @@ struct TraceSession {
 using TraceField = std::pair<std::string_view, host::ValueView>;
 using TraceFields = std::initializer_list<TraceField>;
 
+// The text of the clock reading last written. Every line of a frame has the
+// same reading, so a writer that keeps one of these formats it once a frame.
+struct TraceClockText {
+    bool held = false;
+    std::uint64_t bits = 0;  // of the reading, so that even a NaN matches itself
+    std::size_t size = 0;
+    char text[kMaxNumberText];
+};
+
 // Each appends one line, without its newline.
-void appendTraceLine(TraceBuffer& out, const host::JournalRecord& record);
+void appendTraceLine(TraceBuffer& out, const host::JournalRecord& record, TraceClockText* clock = nullptr);
 void appendSessionLine(TraceBuffer& out, const TraceSession& session);
 void appendSimLine(TraceBuffer& out, double t, std::string_view kind, TraceFields fields);
 

@@ -55,8 +55,10 @@ public:
     std::uint64_t limitBytes() const { return limit_; }
     const std::string& path() const { return out_.target(); }
 
-    // How much the buffer gathers before it goes to the file.
-    static constexpr std::size_t kFlushBytes = 64 * 1024;
+    // How much the buffer gathers before it goes to the file. Each write
+    // costs the kernel a good deal besides the copy: at 64 KiB a traced
+    // default drill spent a third more system time than at 256 KiB.
+    static constexpr std::size_t kFlushBytes = 256 * 1024;
 
 private:
     // Formats one line (through `format`, which appends it to a buffer) and
@@ -75,6 +77,7 @@ private:
     bool limitReached_ = false;
     std::uint64_t taken_ = 0;  // bytes written and in the buffer
     TraceBuffer buffer_;
+    TraceClockText clock_;
     std::vector<std::string> held_;
     std::uint64_t heldBytes_ = 0;
     bool heldCut_ = false;  // a held line did not fit the limit: none after it is held
