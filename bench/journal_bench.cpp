@@ -54,28 +54,28 @@ void traceLinesOfAFrame(benchmark::State& state, const host::JournalRecord& reco
 constexpr double kFrameClock = 1767225612345.0;
 
 void traceLineBallRead(benchmark::State& state) {
-    const host::JournalRecord record{kFrameClock, host::Call::ActorGetLocation, "ball", {}, kBallAt};
+    const host::JournalRecord record{kFrameClock, host::Call::ActorGetLocation, "ball", {}, &ballAt};
     traceLinesOfAFrame(state, record);
 }
 
 // The HUD's text: a string argument and whole numbers.
 void traceLineDrawString(benchmark::State& state) {
     const host::ValueView args[] = {std::string_view("Saves/Attempts: 21/50"), 5.0f, 5.0f, true, false};
-    const host::JournalRecord record{kFrameClock, host::Call::CanvasDrawString, "canvas", args, std::nullopt};
+    const host::JournalRecord record{kFrameClock, host::Call::CanvasDrawString, "canvas", args, nullptr};
     traceLinesOfAFrame(state, record);
 }
 
 // A fire with the longest text of a frame, the hook's name.
 void traceLineHook(benchmark::State& state) {
     const host::ValueView args[] = {std::string_view("Function TAGame.PlayerController_TA.EventOverrideInput")};
-    const host::JournalRecord record{kFrameClock, host::Call::Hook, {}, args, std::nullopt};
+    const host::JournalRecord record{kFrameClock, host::Call::Hook, {}, args, nullptr};
     traceLinesOfAFrame(state, record);
 }
 
 // A text that needs escaping throughout, the slow path.
 void traceLineEscapedText(benchmark::State& state) {
     const host::ValueView args[] = {std::string_view("say \"caf\xc3\xa9\"\tand \xff\n")};
-    const host::JournalRecord record{kFrameClock, host::Call::CvarManagerLog, "cvars", args, std::nullopt};
+    const host::JournalRecord record{kFrameClock, host::Call::CvarManagerLog, "cvars", args, nullptr};
     traceLinesOfAFrame(state, record);
 }
 

@@ -116,8 +116,9 @@ TEST(TraceLine, TheClockKeptFromTheLineBeforeChangesNothing) {
     const double clocks[] = {1767225600000.0, 1767225600000.0, 1767225600008.0, 1767225600008.5, -0.0, 0.0,
                              std::nan(""),    std::nan(""),    1e300,           1767225600008.0};
     sim::TraceClockText clock;
+    const host::ValueView location = Vector{1.5f, -2.0f, 0.1f};
     for (double t : clocks) {
-        const host::JournalRecord record{t, host::Call::ActorGetLocation, "ball", {}, Vector{1.5f, -2.0f, 0.1f}};
+        const host::JournalRecord record{t, host::Call::ActorGetLocation, "ball", {}, &location};
         sim::TraceBuffer kept;
         sim::appendTraceLine(kept, record, &clock);
         EXPECT_EQ(fmt::to_string(kept), sim::traceLine(record)) << t;
