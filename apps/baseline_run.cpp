@@ -1,3 +1,4 @@
+// Both ends of the baseline's process: the helper that plays the old build's drill, and the parent that runs it.
 #include "baseline_run.h"
 
 #include <cerrno>

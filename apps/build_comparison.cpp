@@ -1,3 +1,4 @@
+// The --compare run's steps: start the baseline, settle both runs, compare their records, pick the exit code.
 #include "build_comparison.h"
 
 #include <cstdlib>

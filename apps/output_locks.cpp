@@ -1,3 +1,4 @@
+// Taking the lock files beside a run's outputs, naming the run that already holds one, and letting them go.
 #include "output_locks.h"
 
 #include <algorithm>

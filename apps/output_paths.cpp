@@ -1,3 +1,4 @@
+// Refusing outputs that clash with each other or with the plugin, and opening them before the drill.
 #include "output_paths.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Loading the picture renderer module from beside the running program, once, or saying why it would not load.
 #include "picture_renderer_module.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// Printing to the standard output without throwing: the first failure stops it, a closed pipe told apart.
 #include "report_printer.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// Writing vandrel-sim's files at the end of a run, each on its own, then its closing report.
 #include "sim_outputs.h"
 
 #include <exception>

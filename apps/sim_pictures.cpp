@@ -1,3 +1,4 @@
+// Rendering the HUD and settings-page pictures at the end of the drill, where the build has the renderer.
 #include "sim_pictures.h"
 
 #if defined(VANDREL_HAS_PICTURES)

@@ -1,3 +1,4 @@
+// Putting /dev/null on any standard stream the program was started without, before any output file is opened.
 #include "standard_streams.h"
 
 #if !defined(_WIN32)

@@ -1,3 +1,4 @@
+// The handlers that ask a run to stop at the next frame, remembering the first signal, and the signals' names.
 #include "stop_signals.h"
 
 #include <csignal>
