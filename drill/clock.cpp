@@ -1,3 +1,4 @@
+// The drill's "now": the clock a host installed, or else the system clock in whole milliseconds.
 #include "clock.h"
 
 #include <chrono>

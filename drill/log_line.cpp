@@ -1,3 +1,4 @@
+// The console manager the drill logs through, and its one logging call.
 #include "log_line.h"
 
 #include <fmt/format.h>

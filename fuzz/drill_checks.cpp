@@ -1,3 +1,4 @@
+// The drill's promises checked after every host event: zone weights, input locks, console lines, variables.
 #include "drill_checks.h"
 
 #include <algorithm>

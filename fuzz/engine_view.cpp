@@ -1,3 +1,4 @@
+// Reaching the drill's engine inside the loaded plugin object, without the type information the library hides.
 #include "engine_view.h"
 
 #include "vandrel.h"

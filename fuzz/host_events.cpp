@@ -1,3 +1,4 @@
+// Host events read from fuzz input bytes (biased towards the drill's edge values), written back as bytes, described.
 #include "host_events.h"
 
 #include <algorithm>

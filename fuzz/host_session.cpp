@@ -1,3 +1,4 @@
+// Each input played against the process's one host and plugin library, from a fresh start, its outcome hashed.
 #include "host_session.h"
 
 #include <dlfcn.h>
