@@ -1,3 +1,4 @@
+// Each frame's positions and HUD drawing taken for the replay, each drawing kept once, the recording's size bounded.
 #include "sim/replay_recorder.h"
 
 #include <algorithm>
