@@ -1,3 +1,4 @@
+// The fixtures' set-up and tear-down, readable printing of drill values, and helpers that pick journal entries.
 #include "kit/host_fixture.h"
 
 #include "clock.h"
