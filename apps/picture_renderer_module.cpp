@@ -1,5 +1,5 @@
 // Loading the picture renderer module from beside the running program, once, or saying why it would not load.
-#include "picture_renderer_module.h"
+#include "apps/picture_renderer_module.h"
 
 #include <dlfcn.h>
 

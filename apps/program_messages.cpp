@@ -1,5 +1,5 @@
 // Writing a program's message to the standard error so that nothing a path or a command holds can drive the terminal.
-#include "program_messages.h"
+#include "apps/program_messages.h"
 
 #include <cstdio>
 #include <string>

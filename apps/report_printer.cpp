@@ -1,5 +1,5 @@
 // Printing to the standard output without throwing: the first failure stops it, a closed pipe told apart.
-#include "report_printer.h"
+#include "apps/report_printer.h"
 
 #include <cerrno>
 #include <cstring>

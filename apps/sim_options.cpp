@@ -1,5 +1,5 @@
 // vandrel-sim's command line read into options, each number read as the console reads it and checked against its range.
-#include "sim_options.h"
+#include "apps/sim_options.h"
 
 #include <CLI/CLI.hpp>
 #include <cmath>

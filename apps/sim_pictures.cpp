@@ -1,5 +1,5 @@
 // Rendering the HUD and settings-page pictures at the end of the drill, where the build has the renderer.
-#include "sim_pictures.h"
+#include "apps/sim_pictures.h"
 
 #if defined(VANDREL_HAS_PICTURES)
 
@@ -7,7 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "picture_renderer_module.h"
+#include "apps/picture_renderer_module.h"
 #include "sim/keeper_view.h"
 
 namespace {

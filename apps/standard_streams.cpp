@@ -1,5 +1,5 @@
 // Putting /dev/null on any standard stream the program was started without, before any output file is opened.
-#include "standard_streams.h"
+#include "apps/standard_streams.h"
 
 #if !defined(_WIN32)
 #  include <cerrno>

@@ -1,5 +1,5 @@
 // The handlers that ask a run to stop at the next frame, remembering the first signal, and the signals' names.
-#include "stop_signals.h"
+#include "apps/stop_signals.h"
 
 #include <csignal>
 #include <vector>

@@ -1,5 +1,5 @@
 // The drill's "now": the clock a host installed, or else the system clock in whole milliseconds.
-#include "clock.h"
+#include "drill/clock.h"
 
 #include <chrono>
 #include <cstdint>

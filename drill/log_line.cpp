@@ -1,5 +1,5 @@
 // The console manager the drill logs through, and its one logging call.
-#include "log_line.h"
+#include "drill/log_line.h"
 
 #include <fmt/format.h>
 

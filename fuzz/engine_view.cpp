@@ -1,7 +1,7 @@
 // Reaching the drill's engine inside the loaded plugin object, without the type information the library hides.
-#include "engine_view.h"
+#include "fuzz/engine_view.h"
 
-#include "vandrel.h"
+#include "plugin/vandrel.h"
 
 namespace fuzzing {
 

@@ -1,5 +1,5 @@
 // The plugin's settings page driven with a fuzzed mouse, in a Dear ImGui context of the fuzzer's own.
-#include "settings_ui.h"
+#include "fuzz/settings_ui.h"
 
 #include <cfloat>
 #include <cmath>

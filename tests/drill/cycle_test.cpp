@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <limits>
 
-#include "drill_math.h"
-#include "shot_zone.h"
-#include "spawn_point.h"
+#include "drill/drill_math.h"
+#include "drill/shot_zone.h"
+#include "drill/spawn_point.h"
 #include "kit/host_fixture.h"
 
 namespace {
