@@ -377,7 +377,7 @@ TEST_F(ShotCycle, ATouchOutsideARunIsForgottenAtTheNextReset) {
     EXPECT_FALSE(run().ballTouched);
 }
 
-// ---- missing and broken host objects: the tick skips, the run goes on.
+// --------- missing and broken host objects: the tick skips, the run goes on.
 
 TEST_F(ShotCycle, NoGameEventMeansNoStepAndDeadlinesKeep) {
     startAndReset();
