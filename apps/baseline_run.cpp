@@ -1,4 +1,5 @@
-#include "baseline_run.h"
+// Both ends of the baseline's process: the helper that plays the old build's drill, and the parent that runs it.
+#include "apps/baseline_run.h"
 
 #include <cerrno>
 #include <charconv>
@@ -15,13 +16,13 @@
 
 #include <fmt/format.h>
 
+#include "apps/stop_signals.h"
 #include "sim/console_report.h"
 #include "sim/drill_session.h"
 #include "sim/replay_page.h"
 #include "sim/replay_recorder.h"
 #include "sim/summary.h"
 #include "sim/trace_writer.h"
-#include "stop_signals.h"
 
 #if !defined(_WIN32)
 #  include <fcntl.h>

@@ -1,4 +1,5 @@
-#include "build_comparison.h"
+// The --compare run's steps: start the baseline, settle both runs, compare their records, pick the exit code.
+#include "apps/build_comparison.h"
 
 #include <cstdlib>
 #include <exception>
@@ -10,8 +11,8 @@
 
 #include <fmt/format.h>
 
+#include "apps/program_messages.h"
 #include "host/console_text.h"
-#include "program_messages.h"
 #include "sim/comparison_report.h"
 #include "sim/console_report.h"
 #include "sim/summary.h"

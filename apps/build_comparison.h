@@ -13,10 +13,10 @@
 #include <optional>
 #include <string>
 
-#include "baseline_run.h"
+#include "apps/baseline_run.h"
+#include "apps/sim_options.h"
 #include "sim/record_comparison.h"
 #include "sim/simulation.h"
-#include "sim_options.h"
 
 class BuildComparison {
 public:

@@ -1,4 +1,5 @@
-#include "output_locks.h"
+// Taking the lock files beside a run's outputs, naming the run that already holds one, and letting them go.
+#include "apps/output_locks.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,8 +15,8 @@
 #  include <unistd.h>
 #endif
 
+#include "apps/program_messages.h"
 #include "host/console_text.h"
-#include "program_messages.h"
 #include "host/output_file.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "output_paths.h"
+#include "apps/output_paths.h"
 
 struct LockRefusal {
     std::string message;  // empty: every output is held

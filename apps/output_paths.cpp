@@ -1,12 +1,13 @@
-#include "output_paths.h"
+// Refusing outputs that clash with each other or with the plugin, and opening them before the drill.
+#include "apps/output_paths.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
+#include "apps/program_messages.h"
 #include "host/console_text.h"
-#include "program_messages.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-#include "picture_renderer_module.h"
+// Loading the picture renderer module from beside the running program, once, or saying why it would not load.
+#include "apps/picture_renderer_module.h"
 
 #include <dlfcn.h>
 

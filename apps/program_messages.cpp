@@ -1,4 +1,5 @@
-#include "program_messages.h"
+// Writing a program's message to the standard error so that nothing a path or a command holds can drive the terminal.
+#include "apps/program_messages.h"
 
 #include <cstdio>
 #include <string>

@@ -1,4 +1,5 @@
-#include "report_printer.h"
+// Printing to the standard output without throwing: the first failure stops it, a closed pipe told apart.
+#include "apps/report_printer.h"
 
 #include <cerrno>
 #include <cstring>

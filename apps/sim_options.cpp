@@ -1,4 +1,5 @@
-#include "sim_options.h"
+// vandrel-sim's command line read into options, each number read as the console reads it and checked against its range.
+#include "apps/sim_options.h"
 
 #include <CLI/CLI.hpp>
 #include <cmath>

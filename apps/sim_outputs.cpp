@@ -1,4 +1,5 @@
-#include "sim_outputs.h"
+// Writing vandrel-sim's files at the end of a run, each on its own, then its closing report.
+#include "apps/sim_outputs.h"
 
 #include <exception>
 #include <filesystem>
@@ -6,8 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "apps/program_messages.h"
 #include "host/console_text.h"
-#include "program_messages.h"
 #include "sim/console_report.h"
 #include "sim/replay_page.h"
 #include "sim/shot_map.h"

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "build_comparison.h"
-#include "output_paths.h"
-#include "report_printer.h"
+#include "apps/build_comparison.h"
+#include "apps/output_paths.h"
+#include "apps/report_printer.h"
+#include "apps/sim_options.h"
+#include "apps/sim_pictures.h"
 #include "sim/replay_recorder.h"
 #include "sim/simulation.h"
 #include "sim/trace_writer.h"
-#include "sim_options.h"
-#include "sim_pictures.h"
 
 // A drill that ran to its end (completed, timed out or stopped), with what
 // it recorded for the outputs.

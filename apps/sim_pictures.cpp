@@ -1,4 +1,5 @@
-#include "sim_pictures.h"
+// Rendering the HUD and settings-page pictures at the end of the drill, where the build has the renderer.
+#include "apps/sim_pictures.h"
 
 #if defined(VANDREL_HAS_PICTURES)
 
@@ -6,7 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "picture_renderer_module.h"
+#include "apps/picture_renderer_module.h"
 #include "sim/keeper_view.h"
 
 namespace {

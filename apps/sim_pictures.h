@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "apps/sim_options.h"
 #include "host/host.h"
 #include "host/loader.h"
 #include "host/ui/picture_renderer.h"
-#include "sim_options.h"
 
 struct TakenPicture {
     std::string target;

@@ -1,4 +1,5 @@
-#include "standard_streams.h"
+// Putting /dev/null on any standard stream the program was started without, before any output file is opened.
+#include "apps/standard_streams.h"
 
 #if !defined(_WIN32)
 #  include <cerrno>

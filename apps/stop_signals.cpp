@@ -1,4 +1,5 @@
-#include "stop_signals.h"
+// The handlers that ask a run to stop at the next frame, remembering the first signal, and the signals' names.
+#include "apps/stop_signals.h"
 
 #include <csignal>
 #include <vector>

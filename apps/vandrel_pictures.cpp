@@ -15,16 +15,16 @@
 
 #include <CLI/CLI.hpp>
 
+#include "apps/output_locks.h"
+#include "apps/output_paths.h"
+#include "apps/picture_renderer_module.h"
+#include "apps/program_messages.h"
+#include "apps/standard_streams.h"
 #include "host/host.h"
 #include "host/loader.h"
 #include "host/ui/picture_renderer.h"
 #include "kit/drill_run.h"
-#include "output_locks.h"
-#include "output_paths.h"
-#include "picture_renderer_module.h"
-#include "program_messages.h"
 #include "sim/keeper_view.h"
-#include "standard_streams.h"
 
 namespace {
 

@@ -25,22 +25,22 @@
 
 #include <fmt/format.h>
 
-#include "baseline_run.h"
-#include "build_comparison.h"
+#include "apps/baseline_run.h"
+#include "apps/build_comparison.h"
+#include "apps/output_locks.h"
+#include "apps/output_paths.h"
+#include "apps/program_messages.h"
+#include "apps/report_printer.h"
+#include "apps/sim_options.h"
+#include "apps/sim_outputs.h"
+#include "apps/sim_pictures.h"
+#include "apps/standard_streams.h"
+#include "apps/stop_signals.h"
 #include "host/console_text.h"
-#include "output_locks.h"
-#include "output_paths.h"
-#include "program_messages.h"
-#include "report_printer.h"
 #include "sim/console_report.h"
 #include "sim/drill_session.h"
 #include "sim/simulation.h"
 #include "sim/trace_writer.h"
-#include "sim_options.h"
-#include "sim_outputs.h"
-#include "sim_pictures.h"
-#include "standard_streams.h"
-#include "stop_signals.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <cstdlib>
 
-#include "drill_math.h"
+#include "drill/drill_math.h"
+#include "drill/shot_zone.h"
 #include "host/host.h"
-#include "shot_zone.h"
 
 namespace {
 

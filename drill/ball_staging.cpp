@@ -1,7 +1,7 @@
 // Putting the ball up the field before a shot, and finding it in the goal.
-#include "drill_math.h"
-#include "engine.h"
-#include "goal_geometry.h"
+#include "drill/drill_math.h"
+#include "drill/engine.h"
+#include "drill/goal_geometry.h"
 
 namespace {
 inline constexpr std::int32_t kStageHalfWidth = 892;

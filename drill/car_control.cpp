@@ -1,9 +1,9 @@
 // Putting the car back before each shot and holding it while the shot is set.
 #include <cstdlib>
 
-#include "clock.h"
-#include "engine.h"
-#include "spawn_point.h"
+#include "drill/clock.h"
+#include "drill/engine.h"
+#include "drill/spawn_point.h"
 
 namespace {
 inline constexpr double kCarReadyMs = 750.0;

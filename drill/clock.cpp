@@ -1,4 +1,5 @@
-#include "clock.h"
+// The drill's "now": the clock a host installed, or else the system clock in whole milliseconds.
+#include "drill/clock.h"
 
 #include <chrono>
 #include <cstdint>

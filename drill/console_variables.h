@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "run_state.h"
+#include "drill/run_state.h"
 
 namespace drill {
 

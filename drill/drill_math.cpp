@@ -1,10 +1,10 @@
 // The drill's integer and floating-point helpers (drill_math.h).
-#include "drill_math.h"
+#include "drill/drill_math.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "goal_geometry.h"
+#include "drill/goal_geometry.h"
 
 namespace drill {
 

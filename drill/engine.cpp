@@ -1,12 +1,12 @@
 // Construction, settings and the start and end of a run.
-#include "engine.h"
+#include "drill/engine.h"
 
 #include <fmt/format.h>
 
-#include "console_lines.h"
-#include "console_variables.h"
-#include "drill_math.h"
-#include "log_line.h"
+#include "drill/console_lines.h"
+#include "drill/console_variables.h"
+#include "drill/drill_math.h"
+#include "drill/log_line.h"
 
 VandrelEngine::VandrelEngine(std::shared_ptr<CVarManagerWrapper> cvarManager, std::shared_ptr<GameWrapper> game) {
     run_.gameWrapper = std::move(game);

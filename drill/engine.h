@@ -15,10 +15,10 @@
 #include <memory>
 #include <string>
 
-#include "life_token.h"
-#include "run_state.h"
-#include "shot_phase.h"
-#include "shot_zone.h"
+#include "drill/life_token.h"
+#include "drill/run_state.h"
+#include "drill/shot_phase.h"
+#include "drill/shot_zone.h"
 #include "trovekmod/game_functions.h"
 #include "trovekmod/wrappers.h"
 

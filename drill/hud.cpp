@@ -1,8 +1,8 @@
 // The score overlay.
 #include <string>
 
-#include "engine.h"
-#include "hud_layout.h"
+#include "drill/engine.h"
+#include "drill/hud_layout.h"
 
 void VandrelEngine::drawHud(CanvasWrapper canvas) {
     using namespace drill;

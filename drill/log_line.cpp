@@ -1,4 +1,5 @@
-#include "log_line.h"
+// The console manager the drill logs through, and its one logging call.
+#include "drill/log_line.h"
 
 #include <fmt/format.h>
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "shot_phase.h"
-#include "shot_zone.h"
+#include "drill/shot_phase.h"
+#include "drill/shot_zone.h"
 #include "trovekmod/wrappers.h"
 
 struct RunState {

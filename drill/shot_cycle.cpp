@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "clock.h"
-#include "console_lines.h"
-#include "drill_math.h"
-#include "engine.h"
-#include "log_line.h"
+#include "drill/clock.h"
+#include "drill/console_lines.h"
+#include "drill/drill_math.h"
+#include "drill/engine.h"
+#include "drill/log_line.h"
 
 namespace {
 

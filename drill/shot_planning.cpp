@@ -1,8 +1,8 @@
 // Where in a zone a shot is aimed, and what saving it is worth.
-#include "drill_math.h"
-#include "goal_geometry.h"
-#include "log_line.h"
-#include "shot_zone.h"
+#include "drill/drill_math.h"
+#include "drill/goal_geometry.h"
+#include "drill/log_line.h"
+#include "drill/shot_zone.h"
 
 namespace {
 inline constexpr float kPointsNumerator = 10.0f;

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "goal_geometry.h"
+#include "drill/goal_geometry.h"
 #include "trovekmod/wrappers.h"
 
 struct ShotZone {

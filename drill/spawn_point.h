@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "goal_geometry.h"
+#include "drill/goal_geometry.h"
 #include "trovekmod/value_types.h"
 
 struct SpawnPoint {

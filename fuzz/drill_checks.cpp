@@ -1,4 +1,5 @@
-#include "drill_checks.h"
+// The drill's promises checked after every host event: zone weights, input locks, console lines, variables.
+#include "fuzz/drill_checks.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "console_lines.h"
-#include "drill_math.h"
-#include "engine.h"
+#include "drill/console_lines.h"
+#include "drill/drill_math.h"
+#include "drill/engine.h"
+#include "drill/hud_layout.h"
+#include "fuzz/host_events.h"
 #include "host/objects.h"
-#include "host_events.h"
-#include "hud_layout.h"
 
 namespace fuzzing {
 

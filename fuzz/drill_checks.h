@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "run_state.h"
+#include "drill/run_state.h"
+#include "fuzz/host_events.h"
 #include "host/host.h"
-#include "host_events.h"
 
 namespace fuzzing {
 

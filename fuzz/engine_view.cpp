@@ -1,6 +1,7 @@
-#include "engine_view.h"
+// Reaching the drill's engine inside the loaded plugin object, without the type information the library hides.
+#include "fuzz/engine_view.h"
 
-#include "vandrel.h"
+#include "plugin/vandrel.h"
 
 namespace fuzzing {
 

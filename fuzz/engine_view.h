@@ -10,7 +10,7 @@
 // what the library itself drew, so a layout that ever disagreed would fail at
 // the first frame.
 
-#include "engine.h"
+#include "drill/engine.h"
 #include "trovekmod/plugin.h"
 
 namespace fuzzing {

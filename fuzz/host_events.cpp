@@ -1,4 +1,5 @@
-#include "host_events.h"
+// Host events read from fuzz input bytes (biased towards the drill's edge values), written back as bytes, described.
+#include "fuzz/host_events.h"
 
 #include <algorithm>
 #include <array>
@@ -8,8 +9,8 @@
 #include <limits>
 #include <sstream>
 
+#include "fuzz/overloaded.h"
 #include "host/world.h"
-#include "overloaded.h"
 
 namespace fuzzing {
 

@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "console_variables.h"
+#include "drill/console_variables.h"
 #include "trovekmod/value_types.h"
 
 namespace fuzzing {

@@ -1,4 +1,5 @@
-#include "host_session.h"
+// Each input played against the process's one host and plugin library, from a fresh start, its outcome hashed.
+#include "fuzz/host_session.h"
 
 #include <dlfcn.h>
 
@@ -7,9 +8,9 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include "engine_view.h"
+#include "fuzz/engine_view.h"
+#include "fuzz/overloaded.h"
 #include "host/loader.h"
-#include "overloaded.h"
 
 namespace fuzzing {
 

@@ -13,11 +13,11 @@
 #include <cstdint>
 #include <string>
 
-#include "drill_checks.h"
+#include "fuzz/drill_checks.h"
+#include "fuzz/host_events.h"
+#include "fuzz/settings_ui.h"
 #include "host/host.h"
 #include "host/plugin_object.h"
-#include "host_events.h"
-#include "settings_ui.h"
 
 namespace fuzzing {
 

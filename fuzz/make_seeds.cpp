@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "host_events.h"
+#include "fuzz/host_events.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-#include "settings_ui.h"
+// The plugin's settings page driven with a fuzzed mouse, in a Dear ImGui context of the fuzzer's own.
+#include "fuzz/settings_ui.h"
 
 #include <cfloat>
 #include <cmath>

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
+#include "fuzz/host_events.h"
 #include "host/host.h"
-#include "host_events.h"
 #include "trovekmod/plugin.h"
 
 namespace fuzzing {

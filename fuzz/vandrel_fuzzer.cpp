@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host_events.h"
-#include "host_session.h"
+#include "fuzz/host_events.h"
+#include "fuzz/host_session.h"
 
 namespace {
 

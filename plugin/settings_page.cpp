@@ -3,8 +3,8 @@
 // the page keeps nothing between calls.
 #include <imgui.h>
 
-#include "console_variables.h"
-#include "vandrel.h"
+#include "drill/console_variables.h"
+#include "plugin/vandrel.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // What the host touches first and last: the exported record, the factory and
 // release functions, and the plugin's load and unload.
-#include "vandrel.h"
+#include "plugin/vandrel.h"
 
 #include <vector>
 
 #include <vandrel/version.h>
 
-#include "clock.h"
-#include "log_line.h"
+#include "drill/clock.h"
+#include "drill/log_line.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "engine.h"
-#include "life_token.h"
+#include "drill/engine.h"
+#include "drill/life_token.h"
 #include "trovekmod/plugin.h"
 
 class Vandrel : public TrovekMod::Plugin::TrovekModPlugin, public TrovekMod::Plugin::PluginSettingsWindow {

@@ -1,3 +1,4 @@
+// Registering, setting and removing console variables and notifiers, and running the commands of a typed line.
 #include "host/console.h"
 
 #include <cfloat>

@@ -1,3 +1,4 @@
+// Splitting a typed line into commands, reading its numbers as the console does, and escaping text for messages.
 #include "host/console_text.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A frame's drawing: every drawable run onto a cleared canvas, texts cut to the canvas's limit.
 #include "host/drawables.h"
 
 namespace host {

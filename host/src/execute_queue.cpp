@@ -1,3 +1,4 @@
+// Running what the plugin queued through Execute, once each and through the plugin guard.
 #include "host/execute_queue.h"
 
 namespace host {

@@ -1,3 +1,4 @@
+// Hooking and unhooking game functions, and firing a function's handlers while they may hook more.
 #include "host/hook_table.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// The host's objects tied to it, and one frame in the host's order: input hooks, physics, tick hooks, drawing.
 #include "host/host.h"
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// Converting between journal records, which view a call's values, and entries that own them.
 #include "host/journal.h"
 
 #include <algorithm>

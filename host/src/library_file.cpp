@@ -1,3 +1,4 @@
+// Refusing, before dlopen, a file that is not a regular file or whose ELF tables reach past its end.
 #include "host/library_file.h"
 
 #if !defined(_WIN32)

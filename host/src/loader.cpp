@@ -1,3 +1,4 @@
+// Opening a plugin library the way a host does, and unloading it only after dropping everything it registered.
 #include "host/loader.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Writing an output through a temporary file that replaces its target only once whole and on disk.
 #include "host/output_file.h"
 
 #include <atomic>

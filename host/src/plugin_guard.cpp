@@ -1,3 +1,4 @@
+// The journaled call into the plugin: its fire recorded, then the call run.
 #include "host/plugin_guard.h"
 
 namespace host {

@@ -1,3 +1,4 @@
+// Creating the plugin object through getPlugin and releasing it through deleteMe.
 #include "host/plugin_object.h"
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// Reading UTF-8 one sequence at a time, and mending bytes that are not UTF-8 into \xHH.
 #include "host/utf8_text.h"
 
 namespace host {

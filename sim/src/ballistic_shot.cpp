@@ -1,3 +1,4 @@
+// A shot's launch velocity: the asked speed where its arc fits, else the slowest arc that drops into the mouth.
 #include "sim/ballistic_shot.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A comparison of two runs written for people (the terminal report) and for tools (comparison.json).
 #include "sim/comparison_report.h"
 
 #include <algorithm>

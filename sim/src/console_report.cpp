@@ -1,3 +1,4 @@
+// What a run prints: time-stamped console lines, a progress line per shot, and the closing table.
 #include "sim/console_report.h"
 
 #include <fmt/format.h>

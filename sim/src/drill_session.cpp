@@ -1,3 +1,4 @@
+// One drill from load to unload: the world set up, frames stepped with the keeper bot, and the journal read as it goes.
 #include "sim/drill_session.h"
 
 #include <cstdlib>

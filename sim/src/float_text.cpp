@@ -1,3 +1,4 @@
+// The shortest digits that read back to the same float or double, laid out as fmt's "{}" lays them out.
 #include "sim/float_text.h"
 
 #include <bit>

@@ -1,3 +1,4 @@
+// The keeper bot's choice each frame: wait, drive and jump to meet the shot, or clear a ball that stopped untouched.
 #include "sim/keeper_bot.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The first point of a shot's flight the keeper can reach in time, driving and jumping.
 #include "sim/keeper_plan.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The floor, the goals, the cars and the ball projected through the keeper's camera into flat shapes.
 #include "sim/keeper_view.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// One frame of freeplay physics: the ball's flight and bounces, the car's drive and jump, and their touches.
 #include "sim/physics.h"
 
 #include <algorithm>

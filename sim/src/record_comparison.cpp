@@ -1,3 +1,4 @@
+// Two runs' traces and summaries read side by side, keeping the first lines that differ and the shots that differ.
 #include "sim/record_comparison.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The replay page's data from a run's recording, numbers written compactly as text, and the page built around it.
 #include "sim/replay_page.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Each frame's positions and HUD drawing taken for the replay, each drawing kept once, the recording's size bounded.
 #include "sim/replay_recorder.h"
 
 #include <algorithm>
@@ -55,7 +56,7 @@ bool same(const std::vector<host::CanvasText>& a, const std::vector<host::Canvas
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) { return same(x, y); });
 }
 
-// ---- what the page's data takes (sim/src/replay_page.cpp writes it), at most
+// -------- what the page's data takes (sim/src/replay_page.cpp writes it), at most
 
 // "[first,end]," and "[frame,drawing],": two numbers of up to 11 digits.
 constexpr std::uint64_t kPairBytes = 26;

@@ -1,3 +1,4 @@
+// Each shot's record read from the journal: the fired shot and its logged speed, the first touch, and the HUD's counts.
 #include "sim/shot_log.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Drawing shot-map.svg: where each shot crossed the goal mouth, marked as a save or a goal.
 #include "sim/shot_map.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// The --exec commands with the drill's start command added, and a whole run played through one drill session.
 #include "sim/simulation.h"
 
 #include "host/console_text.h"

@@ -1,3 +1,4 @@
+// Writing summary.json from a run's settings and result, with outside text mended into valid UTF-8.
 #include "sim/summary.h"
 
 #include <nlohmann/json.hpp>

@@ -1,3 +1,4 @@
+// Shots added up per zone and over the run: attempts, saves, save rate and mean speed.
 #include "sim/tally.h"
 
 namespace sim {

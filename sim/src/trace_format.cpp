@@ -1,3 +1,4 @@
+// Journal records and simulator events formatted as trace lines, straight into one buffer.
 #include "sim/trace_format.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Trace lines written to the file as the run goes: lines before the session held back, the size limit stopping the run.
 #include "sim/trace_writer.h"
 
 #include <utility>

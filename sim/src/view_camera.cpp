@@ -1,3 +1,4 @@
+// Projecting a world point through the keeper's pinhole camera onto the screen.
 #include "sim/view_camera.h"
 
 #include <cmath>

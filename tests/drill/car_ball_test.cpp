@@ -7,8 +7,8 @@
 #include <set>
 #include <tuple>
 
-#include "shot_zone.h"
-#include "spawn_point.h"
+#include "drill/shot_zone.h"
+#include "drill/spawn_point.h"
 #include "kit/host_fixture.h"
 
 namespace {

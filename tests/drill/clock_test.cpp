@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "clock.h"
+#include "drill/clock.h"
 
 namespace {
 

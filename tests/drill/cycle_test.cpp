@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <limits>
 
-#include "drill_math.h"
-#include "shot_zone.h"
-#include "spawn_point.h"
+#include "drill/drill_math.h"
+#include "drill/shot_zone.h"
+#include "drill/spawn_point.h"
 #include "kit/host_fixture.h"
 
 namespace {
@@ -377,7 +377,7 @@ TEST_F(ShotCycle, ATouchOutsideARunIsForgottenAtTheNextReset) {
     EXPECT_FALSE(run().ballTouched);
 }
 
-// ---- missing and broken host objects: the tick skips, the run goes on.
+// --------- missing and broken host objects: the tick skips, the run goes on.
 
 TEST_F(ShotCycle, NoGameEventMeansNoStepAndDeadlinesKeep) {
     startAndReset();

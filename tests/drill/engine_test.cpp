@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "console_variables.h"
+#include "drill/console_variables.h"
 #include "kit/host_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "shot_zone.h"
+#include "drill/shot_zone.h"
 #include "kit/host_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <ostream>
 
-#include "drill_math.h"
+#include "drill/drill_math.h"
 
 namespace {
 

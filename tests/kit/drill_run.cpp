@@ -1,3 +1,4 @@
+// The HUD's counts read back from the canvas, and the scripted keeper that saves the shots its plan names.
 #include "kit/drill_run.h"
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// The real plugin brought to the start of a chosen phase of the shot cycle, its frame handlers handed out.
 #include "kit/frame_scene.h"
 
 #include <stdexcept>

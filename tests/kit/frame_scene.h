@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "drill/shot_phase.h"
 #include "host/host.h"
 #include "host/loader.h"
-#include "shot_phase.h"
 
 namespace testkit {
 

@@ -1,7 +1,8 @@
+// The fixtures' set-up and tear-down, readable printing of drill values, and helpers that pick journal entries.
 #include "kit/host_fixture.h"
 
-#include "clock.h"
-#include "log_line.h"
+#include "drill/clock.h"
+#include "drill/log_line.h"
 
 void PrintTo(const Vector& v, std::ostream* os) { *os << "(" << v.X << ", " << v.Y << ", " << v.Z << ")"; }
 void PrintTo(const Rotator& r, std::ostream* os) { *os << "(" << r.Pitch << ", " << r.Yaw << ", " << r.Roll << ")"; }

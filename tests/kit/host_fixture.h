@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine.h"
+#include "drill/engine.h"
 #include "host/host.h"
 #include "host/loader.h"
 #include "kit/drill_run.h"

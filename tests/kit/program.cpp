@@ -1,3 +1,4 @@
+// Running a built program with the streams, environment and folder a test asks for, and reading back what it left.
 #include "kit/program.h"
 
 #include <fcntl.h>

@@ -23,7 +23,7 @@
 
 #include <utility>
 
-#include "engine.h"
+#include "drill/engine.h"
 
 namespace testkit {
 

@@ -1,3 +1,4 @@
+// A trace file split into lines, each classified by its kind and name without parsing the JSON.
 #include "kit/trace_file.h"
 
 #include <charconv>

@@ -5,7 +5,7 @@
 
 #include <iterator>
 
-#include "console_variables.h"
+#include "drill/console_variables.h"
 #include "kit/host_fixture.h"
 
 namespace {

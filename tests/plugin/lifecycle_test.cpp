@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "log_line.h"
+#include "drill/log_line.h"
 #include "kit/host_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <vandrel/version.h>
 
-#include "console_variables.h"
+#include "drill/console_variables.h"
 #include "kit/host_fixture.h"
 
 namespace {

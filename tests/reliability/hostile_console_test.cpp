@@ -13,8 +13,8 @@
 #include <tuple>
 #include <vector>
 
-#include "console_variables.h"
-#include "drill_math.h"
+#include "drill/console_variables.h"
+#include "drill/drill_math.h"
 #include "kit/host_fixture.h"
 
 namespace {

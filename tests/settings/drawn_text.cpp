@@ -1,3 +1,4 @@
+// Reading text back from Dear ImGui draw lists by matching each glyph quad against the font's glyphs.
 #include "settings/drawn_text.h"
 
 #include <cmath>

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "console_variables.h"
+#include "drill/console_variables.h"
 #include "settings/settings_fixture.h"
 
 namespace settings_test {

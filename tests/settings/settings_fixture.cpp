@@ -1,3 +1,4 @@
+// The settings-page fixture's clicks, drawn texts, widget places and journal queries.
 #include "settings/settings_fixture.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 
 #include <cctype>
 
-#include "console_variables.h"
+#include "drill/console_variables.h"
 #include "settings/settings_fixture.h"
 
 namespace settings_test {

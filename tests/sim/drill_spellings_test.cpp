@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "console_lines.h"
-#include "engine.h"
-#include "hud_layout.h"
+#include "drill/console_lines.h"
+#include "drill/engine.h"
+#include "drill/hud_layout.h"
+#include "drill/shot_zone.h"
 #include "kit/host_fixture.h"
-#include "shot_zone.h"
 #include "sim/console_report.h"
 #include "sim/field.h"
 #include "sim/hud_text.h"

@@ -1,3 +1,4 @@
+// The running program's folder, read from Windows, and Vandrel.dll's path in it.
 #include "plugin_path.h"
 
 #include <windows.h>

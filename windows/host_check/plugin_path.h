@@ -1,5 +1,7 @@
 #pragma once
 
+// Where the Windows checks find Vandrel.dll: beside their own program, whatever the current folder.
+
 #include <string>
 
 namespace host_check {

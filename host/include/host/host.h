@@ -49,7 +49,7 @@ public:
     std::shared_ptr<CVarManagerWrapper> cvarManager() const { return cvarManager_; }
     std::shared_ptr<GameWrapper> game() const { return game_; }
 
-    // ---- the parts
+    // ------------------------------------------------------------- the parts
     Clock& clock() { return clock_; }
     const Clock& clock() const { return clock_; }
     ConsoleLog& consoleLog() { return consoleLog_; }
@@ -81,7 +81,7 @@ public:
     void callPlugin(std::string_view kind, std::span<const ValueView> args, const std::function<void()>& call);
     int exceptionsCaught() const { return guard_.exceptionsCaught(); }
 
-    // ---- journal helpers for the wrapper definitions
+    // --------------------------- journal helpers for the wrapper definitions
     // Records the op when something reads it; `obj` and the text values are
     // views that need only outlive the call.
     void recordOp(Call op, std::string_view obj, std::initializer_list<ValueView> args = {},
@@ -109,7 +109,7 @@ public:
         return "none";
     }
 
-    // ---- the objects behind the handles
+    // ---------------------------------------- the objects behind the handles
     Singleton& server() { return server_; }
     Singleton& carList() { return carList_; }
     Singleton& controller() { return controller_; }

@@ -15,7 +15,7 @@
 namespace host {
 
 enum class Call : std::uint8_t {
-    // ---- fires: the host calls the plugin
+    // -------------------------------------- fires: the host calls the plugin
     Load,
     Unload,
     Hook,
@@ -26,7 +26,7 @@ enum class Call : std::uint8_t {
     AttachUi,
     SettingsTitle,
     Settings,
-    // ---- ops: the plugin calls the host
+    // ---------------------------------------- ops: the plugin calls the host
     CvarManagerRegisterCvar,
     CvarManagerGetCvar,
     CvarManagerRegisterNotifier,

@@ -1,3 +1,4 @@
+// The HUD's texts drawn over the keeper's view with Dear ImGui, into a picture.
 #include <algorithm>
 #include <cmath>
 #include <vector>

@@ -1,3 +1,4 @@
+// Dear ImGui's draw data rendered into memory with OSMesa, rows top first and opaque.
 #include "offscreen_renderer.h"
 
 #include <GL/gl.h>

@@ -1,3 +1,4 @@
+// Encoding a picture as PNG, and writing the file only once the picture is whole.
 #include <stdexcept>
 #include <string>
 

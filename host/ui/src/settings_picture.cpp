@@ -1,3 +1,4 @@
+// The settings screen rendered over the host's own backdrop, into a picture.
 #include "host/ui/pictures.h"
 #include "offscreen_renderer.h"
 

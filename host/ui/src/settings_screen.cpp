@@ -1,3 +1,4 @@
+// One frame of the host's settings screen: the plugin's page drawn in the host's Dear ImGui context.
 #include "host/ui/settings_screen.h"
 
 #include <cstdint>

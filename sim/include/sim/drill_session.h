@@ -66,25 +66,25 @@ public:
     host::LoadedPlugin& plugin() { return *plugin_; }
 
 private:
-    // ---- load
+    // ------------------------------------------------------------------ load
     void setUpWorld();
     void listen();
     void load();
     Vector ballisticShotOf(Vector start, Vector target, float speed);
 
-    // ---- what the journal shows
+    // ------------------------------------------------ what the journal shows
     void observe(const host::JournalRecord& record);
     void echoConsoleLine(const std::string& line);
     TraceSession traceSession();
 
-    // ---- a frame
+    // --------------------------------------------------------------- a frame
     void keeperDecides();
     void stepPhysics();
     void traceInputChange();
     void paceToWallClock();
     std::optional<RunEnd> endAfter(double frameAt) const;
 
-    // ---- the end
+    // --------------------------------------------------------------- the end
     void unload();
     void writeTraceSessionLine();
 
