@@ -66,16 +66,6 @@ int digitCount(std::uint64_t value) {
 }
 
 char* writeUnsigned(char* at, std::uint64_t value) {
-    // Most of a trace's whole numbers are pixels and colours: up to two digits
-    // without counting them.
-    if (value < 100) {
-        if (value < 10) {
-            *at = static_cast<char>('0' + value);
-            return at + 1;
-        }
-        std::memcpy(at, kPairs.of(value), 2);
-        return at + 2;
-    }
     char* end = at + digitCount(value);
     digitsEndingAt(end, value);
     return end;
