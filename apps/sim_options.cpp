@@ -48,6 +48,19 @@ std::string compareProblem(const CliOptions& options) {
     return {};
 }
 
+// The listing writes nothing and plays no drill: what would shape a drill or
+// name an output is refused beside it rather than silently ignored.
+std::string listVariablesProblem(const CLI::App& app) {
+    for (const char* name : {"--exec", "--realtime", "--out", "--trace", "--replay", "--settings-png", "--hud-png",
+                             "--compare"}) {
+        const CLI::Option* option = app.get_option_no_throw(name);  // the pictures' options may be absent
+        if (option != nullptr && option->count() > 0) {
+            return fmt::format("--list-variables: runs no drill and writes nothing, so {} does not go with it", name);
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 ParsedOptions parseOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
@@ -117,6 +130,9 @@ ParsedOptions parseOptions(int argc, const char* const* argv, std::ostream& out,
                        "Runs the same drill with this older build of the plugin too, in a process of its own, and "
                        "reports where the two records part; exit code 0 identical, 1 different, 2 not comparable")
             ->type_name("OLD_LIBRARY");
+    app.add_flag("--list-variables", options.listVariables,
+                 "Loads the plugin, prints the console variables it registers (name, default, description) and exits "
+                 "without a drill");
 
     try {
         app.parse(argc, argv);
@@ -138,6 +154,7 @@ ParsedOptions parseOptions(int argc, const char* const* argv, std::ostream& out,
     if (problem.empty() && *seedOption) problem = NumberOption{"--seed", seed, 0, 4294967295.0, true}.read(seedValue);
     if (problem.empty() && options.sim.pluginPath.empty()) problem = "--plugin: the path is empty";
     if (problem.empty() && *compareOption) problem = compareProblem(options);
+    if (problem.empty() && options.listVariables) problem = listVariablesProblem(app);
     if (!problem.empty()) {
         err << "vandrel-sim: " << problem << "\nRun 'vandrel-sim --help' for the options.\n";
         return {std::nullopt, 2};

@@ -24,6 +24,7 @@ struct CliOptions {
     std::string compareWith;  // --compare: the baseline library; empty: a plain run
     std::uint64_t replayLimitBytes = sim::kDefaultReplayLimitBytes;
     std::string replayLimitText = "50";  // as typed, for messages
+    bool listVariables = false;  // print the plugin's console variables, run no drill
 };
 
 // The options, or the exit code to stop with at once: 0 after --help, 2 for a

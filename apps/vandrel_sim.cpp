@@ -36,6 +36,7 @@
 #include "apps/sim_pictures.h"
 #include "apps/standard_streams.h"
 #include "apps/stop_signals.h"
+#include "apps/variable_list.h"
 #include "host/console_text.h"
 #include "sim/console_report.h"
 #include "sim/drill_session.h"
@@ -194,6 +195,7 @@ int main(int argc, char** argv) {
     ParsedOptions parsed = parseOptions(argc, argv, std::cout, std::cerr);
     if (!parsed.options) return parsed.exitCode;
     const CliOptions& options = *parsed.options;
+    if (options.listVariables) return listVariables(options.sim, stdout);
 
     // Every output is checked before anything is written: none may name
     // another, or the plugin.

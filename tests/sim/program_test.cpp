@@ -6,7 +6,10 @@
 
 #include <filesystem>
 #include <iterator>
+#include <string>
+#include <vector>
 
+#include "drill/console_variables.h"
 #include "kit/program.h"
 #include "kit/trace_file.h"
 
@@ -69,7 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadOptions{"empty_plugin_path", {"--plugin", ""}, "--plugin: the path is empty"},
         BadOptions{"unknown_command", {"--exec", "vandrel_speed 3"}, "Unknown command: \"vandrel_speed\""},
         BadOptions{"bad_variable_value", {"--exec", "vandrel_difficulty hard"}, "\"hard\" is not a number"},
-        BadOptions{"two_values", {"--exec", "disableControls 0 1"}, "takes one value"}),
+        BadOptions{"two_values", {"--exec", "disableControls 0 1"}, "takes one value"},
+        BadOptions{"list_variables_with_an_output", {"--list-variables", "--trace", "t.jsonl"},
+                   "--list-variables: runs no drill and writes nothing, so --trace does not go with it"},
+        BadOptions{"list_variables_with_commands", {"--exec", "vandrel_difficulty 9", "--list-variables"},
+                   "so --exec does not go with it"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A refused command stops the run before the drill, and a refused run
@@ -107,9 +114,44 @@ TEST(Program, HelpListsTheOptionsAndExitsZero) {
     const ProgramResult run = runProgram(VANDREL_SIM_PATH, {"--help"});
     EXPECT_EQ(run.exitCode, 0);
     for (const char* option : {"--frame-hz", "--seed", "--keeper-skill", "--exec", "--max-seconds", "--realtime",
-                               "--quiet", "--out", "--trace", "--trace-limit", "--settings-png", "--hud-png", "--plugin"}) {
+                               "--quiet", "--out", "--trace", "--trace-limit", "--settings-png", "--hud-png", "--plugin",
+                               "--list-variables"}) {
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     }
+}
+
+// The listing is read back from the host's console after the load, so it
+// shows what a player's console holds: every row of the drill's table, in the
+// order registered, in columns that start where the header's do.
+TEST(Program, ListVariablesPrintsWhatThePluginRegisteredAndRunsNoDrill) {
+    const ProgramResult run = runProgram(VANDREL_SIM_PATH, {"--list-variables"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = run.out.find('\n', at)) != std::string::npos; at = end + 1) {
+        lines.push_back(run.out.substr(at, end - at));
+    }
+    ASSERT_EQ(lines.size(), 1 + drill::kConsoleVariableCount) << run.out;
+    const std::size_t defaultAt = lines[0].find("DEFAULT"), descriptionAt = lines[0].find("DESCRIPTION");
+    ASSERT_EQ(lines[0].substr(0, defaultAt), std::string("NAME") + std::string(defaultAt - 4, ' ')) << lines[0];
+    for (std::size_t row = 0; row < drill::kConsoleVariableCount; ++row) {
+        const drill::ConsoleVariable& variable = drill::kConsoleVariables[row];
+        const std::string& line = lines[row + 1];
+        SCOPED_TRACE(line);
+        ASSERT_GT(line.size(), descriptionAt);
+        const std::string name = variable.name, value = variable.defaultText;
+        EXPECT_EQ(line.substr(0, defaultAt), name + std::string(defaultAt - name.size(), ' '));
+        EXPECT_EQ(line.substr(defaultAt, descriptionAt - defaultAt), value + std::string(descriptionAt - defaultAt - value.size(), ' '));
+        EXPECT_EQ(line.substr(descriptionAt), variable.description);
+    }
+    EXPECT_EQ(run.out.find("Simulated"), std::string::npos) << "no drill was played";
+}
+
+TEST(Program, ListVariablesOfAPluginThatDoesNotLoadExitsOne) {
+    const ProgramResult run = runProgram(VANDREL_SIM_PATH, {"--list-variables", "--plugin", "/nonexistent/Vandrel.so"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("vandrel-sim: cannot open plugin library '/nonexistent/Vandrel.so'"), std::string::npos) << run.err;
 }
 
 TEST(Program, ADrillCutShortByMaxSecondsExitsOneAndStillLeavesItsFiles) {
