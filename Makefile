@@ -165,11 +165,13 @@ difficulty-chart: deps
 	@cmake --build --preset sim
 	@/usr/bin/python3 scripts/difficulty-sweep --chart docs/difficulty.svg
 
-# The simulator's output that README.md and docs/vandrel-sim.md quote, run
-# again and written into the marked blocks that differ (wall-clock times
-# aside): the make run sample, the per-zone report, the keeper's saves per
-# seed and skill, and the difficulty sweep's table. The doc_figures test
-# checks all but the sweep.
+# The simulator's output that README.md, docs/vandrel-sim.md and
+# docs/PLAYER-GUIDE.md quote, run again and written into the marked blocks
+# that differ (wall-clock times aside): the make run sample, the per-zone
+# report, the keeper's saves per seed and skill, the console variables as
+# the plugin registers them, the sizes of a default drill's trace and page,
+# and the difficulty sweep's table. The doc_figures test checks all but the
+# sweep.
 doc-figures: deps
 	@cmake --preset default >/dev/null
 	@cmake --build --preset sim

@@ -84,3 +84,60 @@ def difficulty_sweep_table(sim, sweep_script):
     if done.returncode != 0:
         raise RunError(f"{sweep_script} exited {done.returncode}: {done.stderr.strip()}")
     return done.stdout
+
+
+def listed_variables(listing):
+    """The rows of `vandrel-sim --list-variables`: (name, default, description) each. Its columns are cut
+    where the header's start, so a description may hold anything."""
+    lines = listing.splitlines()
+    if not lines or not lines[0].startswith("NAME"):
+        raise RunError(f"the listing does not start with its header: {listing[:80]!r}")
+    header = lines[0]
+    starts = [header.find("DEFAULT"), header.find("DESCRIPTION")]
+    if not 0 < starts[0] < starts[1]:
+        raise RunError(f"the listing's header has no DEFAULT and DESCRIPTION columns: {header!r}")
+    rows = []
+    for line in lines[1:]:
+        if len(line) < starts[1] or line[starts[0] - 1] != " " or line[starts[1] - 1] != " ":
+            raise RunError(f"a listing line is not in the header's columns: {line!r}")
+        rows.append((line[:starts[0]].rstrip(), line[starts[0]:starts[1]].rstrip(), line[starts[1]:]))
+    if not rows:
+        raise RunError("the plugin registered no console variable")
+    return rows
+
+
+def padded_table(header, rows):
+    """A Markdown table padded to its widest cells, so it reads as well in a plain-text file."""
+    cells = [header] + rows
+    widths = [max(len(row[column]) for row in cells) for column in range(len(header))]
+    line = lambda row: "| " + " | ".join(cell.ljust(width) for cell, width in zip(row, widths)) + " |\n"
+    return line(header) + "|" + "|".join("-" * (width + 2) for width in widths) + "|\n" + "".join(map(line, rows))
+
+
+def variables_table(sim):
+    """The console variables as the plugin registers them, from `vandrel-sim --list-variables`."""
+    rows = listed_variables(run_sim(sim, ["--list-variables"]))
+    code = lambda text: "`" + text + "`"
+    return padded_table(["Console variable", "Default", "What the console says of it"],
+                        [[code(name), code(default), description.replace("|", "\\|")]
+                         for name, default, description in rows])
+
+
+def output_sizes(sim):
+    """What a default drill's trace and replay page come to, at 120 and 1000 frames a second: the unseeded drill
+    `make run` plays, whose bytes are the same on every run (the pinned record holds them)."""
+    rows = []
+    for hz in (120, 1000):
+        with tempfile.TemporaryDirectory(prefix="vandrel-doc-figures-") as folder:
+            trace, page = os.path.join(folder, "trace.jsonl"), os.path.join(folder, "replay.html")
+            done = subprocess.run([sim, "--quiet", "--frame-hz", str(hz), "--trace", trace, "--replay", page],
+                                  capture_output=True, text=True)
+            if done.returncode != 0:
+                raise RunError(f"vandrel-sim --frame-hz {hz} with a trace and a page exited {done.returncode}: "
+                               f"{done.stderr.strip()}")
+            with open(trace, "rb") as file:
+                lines = sum(chunk.count(b"\n") for chunk in iter(lambda: file.read(1 << 20), b""))
+            trace_bytes, page_bytes = os.path.getsize(trace), os.path.getsize(page)
+        rows.append([f"{hz}", f"{trace_bytes / 1e6:,.1f} MB ({trace_bytes:,} bytes)", f"{lines:,}",
+                     f"{page_bytes / 1e6:,.2f} MB ({page_bytes:,} bytes)"])
+    return padded_table(["Frames a second", "Trace", "Trace lines", "Replay page"], rows)

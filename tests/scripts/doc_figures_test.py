@@ -73,5 +73,40 @@ class Excerpts(unittest.TestCase):
             figures.excerpt(self.OUTPUT, 2, r"^Replay: ")
 
 
+class VariableListing(unittest.TestCase):
+    """`vandrel-sim --list-variables` read back into a table: its columns are cut where the header's start."""
+    HEADER = "NAME       DEFAULT  DESCRIPTION\n"
+
+    def test_rows_are_cut_at_the_headers_columns(self):
+        cases = [  # the listing's rows, what they read as
+            ("speed      400.0    Higher is faster\n", [("speed", "400.0", "Higher is faster")]),
+            ("a          1        Two  blanks, a | bar\n", [("a", "1", "Two  blanks, a | bar")]),
+            ("long_name  \"\"       \n", [("long_name", '""', "")]),
+            ("x          1        one\ny          0        two\n", [("x", "1", "one"), ("y", "0", "two")]),
+        ]
+        for listing, rows in cases:
+            with self.subTest(listing=listing):
+                self.assertEqual(figures.listed_variables(self.HEADER + listing), rows)
+
+    def test_a_listing_it_cannot_read_is_an_error_not_a_guess(self):
+        cases = [
+            "",                                                   # nothing printed
+            "name  default  description\nx  1  one\n",           # no header
+            self.HEADER,                                          # no variable
+            self.HEADER + "overlong_name_x1  one\n",             # a row out of the columns
+            self.HEADER + "x\n",                                  # a row too short
+        ]
+        for listing in cases:
+            with self.subTest(listing=listing):
+                with self.assertRaises(figures.RunError):
+                    figures.listed_variables(listing)
+
+    def test_the_table_is_padded_to_its_widest_cells(self):
+        self.assertEqual(figures.padded_table(["A", "Long header"], [["wide cell", "b \\| c"]]),
+                         "| A         | Long header |\n"
+                         "|-----------|-------------|\n"
+                         "| wide cell | b \\| c      |\n")
+
+
 if __name__ == "__main__":
     unittest.main()

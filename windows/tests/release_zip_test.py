@@ -15,7 +15,13 @@ import unittest
 import zipfile
 
 RELEASE_ZIP = None
-GUIDE = b"# Vandrel: the player's guide\n\nCopy Vandrel.dll into the plugin folder.\n"
+# The guide's generated tables sit between marker comments, which a player
+# reading the text file should not see; a marker inside a line is text.
+GUIDE = (b"# Vandrel: the player's guide\n\nCopy Vandrel.dll into the plugin folder.\n\n"
+         b"<!-- figures: console-variables -->\n| `a` | `1` |\n<!-- /figures -->\n\n"
+         b"Say <!-- /figures --> in a line.\n")
+SHIPPED_GUIDE = (b"# Vandrel 2.3.4.5: the player's guide\n\nCopy Vandrel.dll into the plugin folder.\n\n"
+                 b"| `a` | `1` |\n\nSay <!-- /figures --> in a line.\n")
 # Bytes that deflate well and badly, as a DLL has both.
 DLL = b"MZ" + bytes(4000) + bytes(range(256)) * 8
 
@@ -90,12 +96,12 @@ class ReleaseZip(unittest.TestCase):
                         for name in ("Vandrel.dll", "PLAYER-GUIDE.txt", "licenses/Lib.txt")]
         self.assertEqual(lines, expected)
 
-    def test_the_guide_names_the_version_in_its_title(self):
+    def test_the_guide_names_the_version_in_its_title_and_drops_the_figure_markers(self):
         result, path = self.pack(self.inputs(os.path.join(self.root, "in"), 1_700_000_000, 0o644))
         self.assertEqual(result.returncode, 0, result.stderr)
         with zipfile.ZipFile(path) as archive:
             guide = archive.read("Vandrel-2.3.4.5-windows-x64/PLAYER-GUIDE.txt")
-        self.assertEqual(guide, GUIDE.replace(b"# Vandrel:", b"# Vandrel 2.3.4.5:", 1))
+        self.assertEqual(guide, SHIPPED_GUIDE)
 
     def test_prints_the_path_the_listing_and_the_archives_sha256(self):
         result, path = self.pack(self.inputs(os.path.join(self.root, "in"), 1_700_000_000, 0o644))
