@@ -7,7 +7,12 @@
 // game's (left-handed, Z up): facing +Y, +X is on the left.
 // Each projection gives {x, y, scale, depth} (scale: pixels per world unit
 // there; depth: larger is further from the viewer), or null when the point
-// is behind the eye.
+// is behind the eye. Its towardViewer(p) is the way from a world point to
+// the viewer, by which the car's faces turned away are left out: from the
+// keeper's eye, to the eye; from above and from the side, which look along
+// one direction, that direction reversed. What is drawn (the arena, the
+// car's faces, the colours) is the simulator's scene (sim/keeper_scene.h),
+// carried in the page's replay-scene element.
 const vandrelProjection = (() => {
   const sub = (a, b) => [a[0] - b[0], a[1] - b[1], a[2] - b[2]];
   const dot = (a, b) => a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
@@ -20,13 +25,15 @@ const vandrelProjection = (() => {
     const right = unit(cross([0, 0, 1], forward));
     const up = cross(forward, right);
     const focal = height / 2 / Math.tan(camera.verticalFovDegrees * Math.PI / 360);
-    return (p) => {
+    const at = (p) => {
       const d = sub(p, eye);
       const depth = dot(d, forward);
       if (!(depth >= camera.nearestDepth)) return null;
       const scale = focal / depth;
       return { x: width / 2 + dot(d, right) * scale, y: height / 2 - dot(d, up) * scale, scale, depth };
     };
+    at.towardViewer = (p) => sub(eye, p);
+    return at;
   }
 
   // From above: the goal at the bottom, the keeper's left on the left.
@@ -34,7 +41,9 @@ const vandrelProjection = (() => {
     const backY = field.goalLineY - field.goalDepth;
     const scale = width / (2 * field.halfWidth * 1.04);
     const bottom = height - 16;
-    return (p) => ({ x: width / 2 - p[0] * scale, y: bottom - (p[1] - backY) * scale, scale, depth: -p[2] });
+    const at = (p) => ({ x: width / 2 - p[0] * scale, y: bottom - (p[1] - backY) * scale, scale, depth: -p[2] });
+    at.towardViewer = () => [0, 0, 1];
+    return at;
   }
 
   // From the keeper's right-hand side wall: the goal on the left, height up.
@@ -43,7 +52,9 @@ const vandrelProjection = (() => {
     const left = 24;
     const scale = (width - 2 * left) / 5000;
     const bottom = height - 24;
-    return (p) => ({ x: left + (p[1] - backY) * scale, y: bottom - p[2] * scale, scale, depth: p[0] });
+    const at = (p) => ({ x: left + (p[1] - backY) * scale, y: bottom - p[2] * scale, scale, depth: p[0] });
+    at.towardViewer = () => [-1, 0, 0];
+    return at;
   }
 
   return { keeper, top, side };

@@ -1,9 +1,12 @@
 "use strict";
 // Plays back a run the simulator recorded: the world's ball and car each
 // frame, the HUD the plugin drew, and the shots as the host counted them.
-// Nothing is simulated here; every position drawn is one the run had.
+// Nothing is simulated here; every position drawn is one the run had. What
+// the arena, the car and the ball look like is the simulator's scene
+// (sim/keeper_scene.h), the one its HUD picture is drawn from.
 (() => {
   const data = JSON.parse(document.getElementById("replay-data").textContent);
+  const scene = JSON.parse(document.getElementById("replay-scene").textContent);
   const canvas = document.getElementById("view");
   const ctx = canvas.getContext("2d");
   const W = canvas.width, H = canvas.height;
@@ -12,11 +15,11 @@
   const field = data.field;
 
   const OUTCOME_TEXT = { saved: "saved", goal: "goal", cleared: "cleared by the keeper" };
-  const COLOURS = {
-    sky: "#141a29", pitch: "rgb(22,66,38)", held: "rgb(32,86,52)", line: "rgba(235,235,235,0.8)",
-    zoneFill: "rgba(255,255,255,0.11)", zoneEdge: "rgba(255,255,255,0.35)", frame: "rgb(245,245,245)",
-    carTop: "rgb(70,130,235)", carSide: "rgb(40,90,190)", ball: "rgb(255,128,0)", path: "rgba(255,200,120,0.75)",
-  };
+  const rgba = (c) => `rgba(${c[0]},${c[1]},${c[2]},${c[3] / 255})`;
+  // The page's own marks on the record, not of the world the keeper
+  // sees (the HUD picture has neither): the ball's flight, a baseline's ball.
+  const PATH = "rgba(255,200,120,0.75)";
+  const GHOST = "rgb(90,220,255)";
 
   // ---- the recording, decoded once
   function undelta(deltas, perFrame) {
@@ -60,7 +63,6 @@
   };
   const ghostAt = (f) =>
     (ghost && f < baseline.frameCount && ghost.there[f] ? [ghost.ball[3 * f], ghost.ball[3 * f + 1], ghost.ball[3 * f + 2]] : null);
-  const GHOST = "rgb(90,220,255)";
   function drawGhost(project, f) {
     const p = ghostAt(f);
     const q = p && project(p);
@@ -86,11 +88,9 @@
   }
 
   // ---- views
-  const projections = {
-    keeper: vandrelProjection.keeper(data.keeperCamera, W, H),
-    top: vandrelProjection.top(field, W, H),
-    side: vandrelProjection.side(field, W, H),
-  };
+  const projectionOf = (view, width, height) =>
+    (view === "keeper" ? vandrelProjection.keeper(data.keeperCamera, width, height) : vandrelProjection[view](field, width, height));
+  const projections = { keeper: projectionOf("keeper", W, H), top: projectionOf("top", W, H), side: projectionOf("side", W, H) };
 
   function carCorners(f) {
     const o = 6 * f, turn = Math.PI * 2 / 65536;
@@ -109,76 +109,77 @@
     }
     return corners;
   }
-  const CAR_FACES = [[4, 5, 7, 6], [0, 2, 3, 1], [1, 3, 7, 5], [0, 4, 6, 2], [2, 6, 7, 3], [0, 1, 5, 4]];
 
-  function polygon(project, points, fill, stroke) {
+  // ---- what a view draws: shapes in canvas pixels, {kind, colour, points,
+  // size} (a line's width, a disc's radius), as the HUD picture's are.
+  const sub = (a, b) => [a[0] - b[0], a[1] - b[1], a[2] - b[2]];
+  const dot = (a, b) => a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+  const cross = (a, b) => [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]];
+
+  // A shape with a corner behind the eye is left out whole, as the picture does.
+  function flat(project, kind, points, size, colour, out) {
     const s = points.map(project);
     if (s.some((q) => q === null)) return;
-    ctx.beginPath();
-    s.forEach((q, i) => (i ? ctx.lineTo(q.x, q.y) : ctx.moveTo(q.x, q.y)));
-    ctx.closePath();
-    if (fill) { ctx.fillStyle = fill; ctx.fill(); }
-    if (stroke) { ctx.strokeStyle = stroke; ctx.lineWidth = 1; ctx.stroke(); }
-  }
-  function line(project, a, b, width, colour) {
-    const pa = project(a), pb = project(b);
-    if (!pa || !pb) return;
-    ctx.beginPath(); ctx.moveTo(pa.x, pa.y); ctx.lineTo(pb.x, pb.y);
-    ctx.strokeStyle = colour; ctx.lineWidth = width; ctx.stroke();
-  }
-  function floorPatch(project, view, minX, maxX, nearY, farY, colour) {
-    // The keeper's eye stands inside the goal: what is behind it is left out.
-    if (view === "keeper") nearY = Math.max(nearY, data.keeperCamera.eye[1] + data.keeperCamera.nearestDepth + 1);
-    polygon(project, [[minX, nearY, 0], [maxX, nearY, 0], [maxX, farY, 0], [minX, farY, 0]], colour);
+    out.push({ kind, colour, points: s.map((q) => [q.x, q.y]), size });
   }
 
-  function drawArena(project, view) {
-    const g = field.goalLineY, hw = field.goalHalfWidth, h = field.goalHeight, back = g - field.goalDepth;
-    ctx.fillStyle = COLOURS.sky;
-    ctx.fillRect(0, 0, W, H);
-    floorPatch(project, view, -field.halfWidth, field.halfWidth, back, field.halfLength, COLOURS.pitch);
-    floorPatch(project, view, -field.halfWidth, field.halfWidth, g, field.heldAreaFrontY, COLOURS.held);
-    floorPatch(project, view, -hw, hw, back, g, COLOURS.held);
-    line(project, [-field.halfWidth, g, 0], [field.halfWidth, g, 0], 2, COLOURS.line);
-    line(project, [-field.halfWidth, field.heldAreaFrontY, 0], [field.halfWidth, field.heldAreaFrontY, 0], 1, COLOURS.zoneEdge);
-    if (view === "side") {
-      line(project, [0, back, field.ceiling], [0, field.halfLength, field.ceiling], 1, COLOURS.zoneEdge);
-      line(project, [0, back, h], [0, g, h], 2, COLOURS.zoneEdge);
-      line(project, [0, back, 0], [0, back, h], 2, COLOURS.zoneEdge);
+  function arenaShapes(project, view) {
+    // The keeper's eye stands inside the goal: a floor patch starts just in front of it.
+    const nearestFloorY = data.keeperCamera.eye[1] + data.keeperCamera.nearestDepth + 1;
+    const out = [];
+    for (const s of scene.arena) {
+      if (!s.views.includes(view)) continue;
+      const points = view === "keeper" && s.keptInFrontOfEye
+        ? s.points.map((p) => [p[0], Math.max(p[1], nearestFloorY), p[2]]) : s.points;
+      flat(project, s.kind, points, s.width, s.colour, out);
     }
-    if (view === "top") {
-      line(project, [hw, back, 0], [-hw, back, 0], 2, COLOURS.zoneEdge);
-      line(project, [hw, back, 0], [hw, g, 0], 2, COLOURS.zoneEdge);
-      line(project, [-hw, back, 0], [-hw, g, 0], 2, COLOURS.zoneEdge);
-    }
-    for (const z of field.zones) {
-      polygon(project, [[z.minX, g, z.minZ], [z.maxX, g, z.minZ], [z.maxX, g, z.maxZ], [z.minX, g, z.maxZ]], COLOURS.zoneFill, COLOURS.zoneEdge);
-    }
-    line(project, [hw, g, 0], [hw, g, h], 6, COLOURS.frame);
-    line(project, [-hw, g, 0], [-hw, g, h], 6, COLOURS.frame);
-    line(project, [hw, g, h], [-hw, g, h], 6, COLOURS.frame);
+    return out;
   }
 
-  function drawCar(project, f) {
+  // Only the faces turned to the viewer, as the picture draws them: on a box they never overlap.
+  function carShapes(project, f, out) {
     const c = carCorners(f);
-    const faces = CAR_FACES.map((idx, i) => {
-      const pts = idx.map((k) => c[k]);
-      const centre = [0, 1, 2].map((k) => (pts[0][k] + pts[1][k] + pts[2][k] + pts[3][k]) / 4);
-      const q = project(centre);
-      return { pts, depth: q ? q.depth : Infinity, top: i === 0 };
-    });
-    faces.sort((a, b) => b.depth - a.depth);
-    for (const face of faces) polygon(project, face.pts, face.top ? COLOURS.carTop : COLOURS.carSide, "rgba(0,0,0,0.35)");
+    for (const face of scene.car.faces) {
+      const p = face.corners.map((k) => c[k]);
+      if (dot(cross(sub(p[1], p[0]), sub(p[2], p[0])), project.towardViewer(p[0])) <= 0) continue;
+      flat(project, "polygon", p, 1, face.colour, out);
+    }
   }
 
-  function drawBall(project, f) {
+  function ballShape(project, f, out) {
     const p = ballAt(f);
     const q = p && project(p);
-    if (!q) return;
-    ctx.beginPath();
-    ctx.arc(q.x, q.y, Math.max(1, data.ballRadius * q.scale), 0, Math.PI * 2);
-    ctx.fillStyle = COLOURS.ball;
-    ctx.fill();
+    if (q) out.push({ kind: "disc", colour: scene.ball.colour, points: [[q.x, q.y]], size: Math.max(1, data.ballRadius * q.scale) });
+  }
+
+  // The car and the ball, the nearer last.
+  function bodyShapes(project, f) {
+    const out = [];
+    const ballBehind = nearerFirst(project, f);
+    if (ballBehind) ballShape(project, f, out);
+    if (carThere[f]) carShapes(project, f, out);
+    if (!ballBehind) ballShape(project, f, out);
+    return out;
+  }
+
+  function paint(shapes) {
+    for (const s of shapes) {
+      ctx.beginPath();
+      if (s.kind === "disc") {
+        ctx.arc(s.points[0][0], s.points[0][1], s.size, 0, Math.PI * 2);
+      } else {
+        s.points.forEach(([x, y], i) => (i ? ctx.lineTo(x, y) : ctx.moveTo(x, y)));
+      }
+      if (s.kind === "line") {
+        ctx.strokeStyle = rgba(s.colour);
+        ctx.lineWidth = s.size;
+        ctx.stroke();
+      } else {
+        if (s.kind === "polygon") ctx.closePath();
+        ctx.fillStyle = rgba(s.colour);
+        ctx.fill();
+      }
+    }
   }
 
   // The ball's flight from the firing until it was counted, taken away
@@ -196,7 +197,7 @@
       if (q) (before ? ctx.lineTo(q.x, q.y) : ctx.moveTo(q.x, q.y));
       before = q ? p : before;
     }
-    ctx.strokeStyle = COLOURS.path;
+    ctx.strokeStyle = PATH;
     ctx.lineWidth = 2;
     ctx.setLineDash(f >= shot.fireFrame ? [] : [6, 6]);
     ctx.stroke();
@@ -243,12 +244,11 @@
     const project = projections[state.view];
     const f = state.frame;
     const shot = shots[state.shot];
-    drawArena(project, state.view);
+    ctx.fillStyle = rgba(scene.sky);
+    ctx.fillRect(0, 0, W, H);
+    paint(arenaShapes(project, state.view));
     if (shot) drawPath(project, shot, f);
-    const ballBehind = nearerFirst(project, f);
-    if (ballBehind) drawBall(project, f);
-    if (carThere[f]) drawCar(project, f);
-    if (!ballBehind) drawBall(project, f);
+    paint(bodyShapes(project, f));
     if (ghost) drawGhost(project, f);
     if (state.view === "keeper") drawHud(f);
     state.drawnFrames += 1;
@@ -444,11 +444,21 @@
     // The canvas pixel where a world point shows in a view (keeper, top,
     // side), at the canvas's size or another.
     project(view, point, width = W, height = H) {
-      const p = view === "keeper" ? vandrelProjection.keeper(data.keeperCamera, width, height)
-        : vandrelProjection[view](field, width, height);
-      const q = p(point);
+      const q = projectionOf(view, width, height)(point);
       return q && { x: q.x, y: q.y, scale: q.scale };
     },
+    // What a view draws at a frame (the current ones by default), at the
+    // canvas's size or another, in drawing order: the arena, then the car's
+    // faces and the ball. Each is {kind: "polygon", "line" or "disc", colour:
+    // [r, g, b, a] 0 to 255, points: [[x, y], ...] in pixels, size: a line's
+    // width or a disc's radius}. The ball's flight, a baseline's ball and the
+    // HUD are drawn over them.
+    shapes(view = state.view, frame = state.frame, width = W, height = H) {
+      const project = projectionOf(view, width, height);
+      return arenaShapes(project, view).concat(bodyShapes(project, frame));
+    },
+    // The car's box at a frame: its eight corners in the world, indexed as the scene's faces index them; null without a car.
+    carCorners(frame) { return carThere[frame] ? carCorners(frame) : null; },
     // Where the ball is drawn in a view at a frame (the current one by default), with its radius; null when there is none.
     ballPixel(view = state.view, frame = state.frame) {
       const b = ballAt(frame), q = b && projections[view](b);

@@ -1,4 +1,4 @@
-// The floor, the goals, the cars and the ball projected through the keeper's camera into flat shapes.
+// The keeper's scene (keeper_scene.h), the car and the ball projected through the keeper's camera into flat shapes.
 #include "sim/keeper_view.h"
 
 #include <algorithm>
@@ -7,22 +7,13 @@
 #include <optional>
 
 #include "sim/field.h"
+#include "sim/keeper_scene.h"
 #include "sim/physics.h"
 #include "sim/view_camera.h"
 
 namespace sim {
 
 namespace {
-
-constexpr LinearColor kPitch{22, 66, 38, 255};
-constexpr LinearColor kHeldArea{32, 86, 52, 255};
-constexpr LinearColor kLine{235, 235, 235, 200};
-constexpr LinearColor kZoneFill{255, 255, 255, 28};
-constexpr LinearColor kZoneEdge{255, 255, 255, 90};
-constexpr LinearColor kFrame{245, 245, 245, 255};
-constexpr LinearColor kCarTop{70, 130, 235, 255};
-constexpr LinearColor kCarSide{40, 90, 190, 255};
-constexpr LinearColor kBall{255, 128, 0, 255};
 
 double turn(std::int32_t angle) { return angle * (2.0 * std::numbers::pi / 65536.0); }
 
@@ -35,7 +26,8 @@ struct Builder {
         if (!s) return std::nullopt;
         return Vector2F{s->x, s->y};
     }
-    void polygon(std::initializer_list<Vector> corners, LinearColor color) {
+    template <typename Corners>
+    void polygon(const Corners& corners, LinearColor color) {
         host::ViewShape shape{host::ViewShape::Kind::Polygon, {}, 1.0f, color};
         for (const Vector& c : corners) {
             auto p = at(c);
@@ -50,35 +42,43 @@ struct Builder {
     }
 };
 
-// A floor rectangle, its near edge kept in front of the eye.
-void floorPatch(Builder& b, float minX, float maxX, float nearY, float farY, LinearColor color) {
-    nearY = std::max(nearY, kKeeperCamera.eye.Y + kNearestDepth + 1.0f);
-    b.polygon({{minX, nearY, 0.0f}, {maxX, nearY, 0.0f}, {maxX, farY, 0.0f}, {minX, farY, 0.0f}}, color);
-}
-
-void addCar(Builder& b, const host::Car& car) {
-    const auto c = carCorners(car);
-    // The box's faces by corner index, each wound so its normal points out.
-    static constexpr int kFaces[6][4] = {{4, 5, 7, 6}, {0, 2, 3, 1}, {1, 3, 7, 5}, {0, 4, 6, 2}, {2, 6, 7, 3}, {0, 1, 5, 4}};
-    const Vector eye = kKeeperCamera.eye;
-    for (int f = 0; f < 6; ++f) {
-        const Vector& p0 = c[kFaces[f][0]];
-        const Vector& p1 = c[kFaces[f][1]];
-        const Vector& p2 = c[kFaces[f][2]];
-        const double ux = p1.X - p0.X, uy = p1.Y - p0.Y, uz = p1.Z - p0.Z;
-        const double vx = p2.X - p0.X, vy = p2.Y - p0.Y, vz = p2.Z - p0.Z;
-        const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
-        // Only the faces turned to the eye: on a box they never overlap.
-        const double facing = nx * (eye.X - p0.X) + ny * (eye.Y - p0.Y) + nz * (eye.Z - p0.Z);
-        if (facing <= 0.0) continue;
-        b.polygon({p0, p1, p2, c[kFaces[f][3]]}, f == 0 ? kCarTop : kCarSide);
+void addArena(Builder& b, const std::vector<SceneShape>& arena) {
+    const float nearestFloorY = kKeeperCamera.eye.Y + kNearestDepth + 1.0f;
+    std::vector<Vector> corners;
+    for (const SceneShape& shape : arena) {
+        if (!(shape.views & kKeeperEyeView)) continue;
+        if (shape.kind == SceneShape::Kind::Line) {
+            b.line(shape.points[0], shape.points[1], shape.width, shape.color);
+            continue;
+        }
+        corners = shape.points;
+        if (shape.keptInFrontOfEye) {
+            for (Vector& c : corners) c.Y = std::max(c.Y, nearestFloorY);
+        }
+        b.polygon(corners, shape.color);
     }
 }
 
-void addBall(Builder& b, const host::Ball& ball) {
+void addCar(Builder& b, const host::Car& car, const std::array<CarFace, 6>& faces) {
+    const auto c = carCorners(car);
+    const Vector eye = kKeeperCamera.eye;
+    for (const CarFace& face : faces) {
+        const Vector& p0 = c[static_cast<std::size_t>(face.corners[0])];
+        const Vector& p1 = c[static_cast<std::size_t>(face.corners[1])];
+        const Vector& p2 = c[static_cast<std::size_t>(face.corners[2])];
+        const double ux = p1.X - p0.X, uy = p1.Y - p0.Y, uz = p1.Z - p0.Z;
+        const double vx = p2.X - p0.X, vy = p2.Y - p0.Y, vz = p2.Z - p0.Z;
+        const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+        const double facing = nx * (eye.X - p0.X) + ny * (eye.Y - p0.Y) + nz * (eye.Z - p0.Z);
+        if (facing <= 0.0) continue;
+        b.polygon(std::array<Vector, 4>{p0, p1, p2, c[static_cast<std::size_t>(face.corners[3])]}, face.color);
+    }
+}
+
+void addBall(Builder& b, const host::Ball& ball, LinearColor color) {
     auto s = project(kKeeperCamera, ball.location, b.width, b.height);
     if (!s) return;
-    b.shapes.push_back({host::ViewShape::Kind::Disc, {{s->x, s->y}}, ball.radius * s->pixelsPerUnit, kBall});
+    b.shapes.push_back({host::ViewShape::Kind::Disc, {{s->x, s->y}}, ball.radius * s->pixelsPerUnit, color});
 }
 
 }  // namespace
@@ -105,33 +105,18 @@ std::array<Vector, 8> carCorners(const host::Car& car) {
 }
 
 std::vector<host::ViewShape> keeperView(const host::World& world, float width, float height) {
+    const KeeperScene& scene = keeperScene();
     Builder b{width, height, {}};
-    floorPatch(b, -kFieldHalfWidth, kFieldHalfWidth, kKeeperCamera.eye.Y, kFieldHalfLength, kPitch);
-    floorPatch(b, -kFieldHalfWidth, kFieldHalfWidth, kGoalLineY, kHeldAreaFrontY, kHeldArea);
-    floorPatch(b, -kGoalHalfWidth, kGoalHalfWidth, kGoalLineY - kGoalDepth, kGoalLineY, kHeldArea);
-    b.line({-kFieldHalfWidth, kGoalLineY, 0.0f}, {kFieldHalfWidth, kGoalLineY, 0.0f}, 2.0f, kLine);
-    b.line({-kFieldHalfWidth, kHeldAreaFrontY, 0.0f}, {kFieldHalfWidth, kHeldAreaFrontY, 0.0f}, 1.0f, kZoneEdge);
-    for (const GoalZone& z : kZones) {
-        b.polygon({{z.minX, kGoalLineY, z.minZ}, {z.maxX, kGoalLineY, z.minZ}, {z.maxX, kGoalLineY, z.maxZ},
-                   {z.minX, kGoalLineY, z.maxZ}},
-                  kZoneFill);
-        b.line({z.minX, kGoalLineY, z.minZ}, {z.minX, kGoalLineY, z.maxZ}, 1.0f, kZoneEdge);
-        b.line({z.minX, kGoalLineY, z.maxZ}, {z.maxX, kGoalLineY, z.maxZ}, 1.0f, kZoneEdge);
-    }
-    const Vector leftFoot{kGoalHalfWidth, kGoalLineY, 0.0f}, leftTop{kGoalHalfWidth, kGoalLineY, kGoalHeight};
-    const Vector rightFoot{-kGoalHalfWidth, kGoalLineY, 0.0f}, rightTop{-kGoalHalfWidth, kGoalLineY, kGoalHeight};
-    b.line(leftFoot, leftTop, 6.0f, kFrame);
-    b.line(rightFoot, rightTop, 6.0f, kFrame);
-    b.line(leftTop, rightTop, 6.0f, kFrame);
+    addArena(b, scene.arena);
 
     // Nearer of the car and the ball last.
     const host::Car* car = world.carCount > 0 ? &world.cars[0] : nullptr;
     const bool ball = world.ballPresent;
     auto depthOf = [](Vector p) { return p.Y - kKeeperCamera.eye.Y; };
     const bool ballFirst = ball && car && depthOf(world.ball.location) > depthOf(car->location);
-    if (ball && (ballFirst || !car)) addBall(b, world.ball);
-    if (car) addCar(b, *car);
-    if (ball && car && !ballFirst) addBall(b, world.ball);
+    if (ball && (ballFirst || !car)) addBall(b, world.ball, scene.ball);
+    if (car) addCar(b, *car, scene.carFaces);
+    if (ball && car && !ballFirst) addBall(b, world.ball, scene.ball);
     return std::move(b.shapes);
 }
 

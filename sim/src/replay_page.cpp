@@ -346,6 +346,7 @@ std::string replayPage(const SimSettings& settings, const RunResult& result, con
                        const std::string& baseline) {
     std::string page(replay_assets::text(replay_assets::replay_html));
     replaceOnce(page, "/*{{style}}*/", replay_assets::text(replay_assets::replay_css));
+    replaceOnce(page, "{{scene}}", scriptSafe(replaySceneJson()));
     std::string script = std::string(replay_assets::text(replay_assets::projection_js)) + "\n" +
                          std::string(replay_assets::text(replay_assets::replay_js));
     // The note of a cut recording comes only with one, so a whole run's page

@@ -1,16 +1,20 @@
 """What the replay page's browser tests share, whichever engine draws the
 page: the page itself, written by the built vandrel-sim from a fixed seed,
 with the run's summary.json; where a flying ball must be drawn, worked out
-from that summary; and the ball's colour."""
+from that summary; the ball's colour; and the page with its first frames
+made the worlds of the keeper scene's fixture (tests/sim/keeper_scene_shapes.json)."""
 
 import json
 import math
 import os
 import pathlib
+import re
 import subprocess
 import tempfile
 
+ROOT = pathlib.Path(__file__).resolve().parents[2]
 SEED = "7"
+SCENE_SHAPES = ROOT / "tests/sim/keeper_scene_shapes.json"
 GRAVITY = -650.0  # sim/field.h kGravity: a shot flies free until it is touched
 BALL_COLOUR = (255, 128, 0)
 
@@ -66,6 +70,46 @@ def flying_ball(summary, project):
         if not touched and where[2] > 200 and clear_of_hud:
             return fire_frame + steps, where, shot["n"]
     raise AssertionError("no shot of this seed flies clear of the HUD")
+
+
+DATA_ELEMENT = re.compile(r'(<script type="application/json" id="replay-data">)(.*?)(</script>)', re.S)
+
+
+def _undelta(deltas, per_frame):
+    values = list(deltas)
+    for i in range(per_frame, len(values)):
+        values[i] += values[i - per_frame]
+    return values
+
+
+def _delta(values, per_frame):
+    return [v - (values[i - per_frame] if i >= per_frame else 0) for i, v in enumerate(values)]
+
+
+def _present_from(absent, frame):
+    """[first, end) ranges of absent frames, with every frame before `frame` present."""
+    return [[max(first, frame), end] for first, end in absent if end > max(first, frame)]
+
+
+def page_with_worlds(page, worlds):
+    """The page's text with frame i's ball and car those of worlds[i] (as the
+    keeper scene's fixture gives them: whole units and angles, as a page
+    records them) and the ball's radius the first world's. The rest of the
+    run is as it was, so the page still opens as the run's."""
+    match = DATA_ELEMENT.search(page)
+    data = json.loads(match.group(2))
+    assert len(worlds) <= data["frameCount"], "the run has fewer frames than the fixture has worlds"
+    ball = _undelta(data["ball"]["deltas"], 3)
+    car = _undelta(data["car"]["deltas"], 6)
+    for f, world in enumerate(worlds):
+        assert world["ball"]["radius"] == worlds[0]["ball"]["radius"], "a page has one ball radius"
+        ball[3 * f:3 * f + 3] = [int(v) for v in world["ball"]["location"]]
+        car[6 * f:6 * f + 6] = [int(v) for v in world["car"]["location"]] + list(world["car"]["rotation"])
+    data["ball"] = {"deltas": _delta(ball, 3), "absent": _present_from(data["ball"]["absent"], len(worlds))}
+    data["car"] = {"deltas": _delta(car, 6), "absent": _present_from(data["car"]["absent"], len(worlds))}
+    data["ballRadius"] = worlds[0]["ball"]["radius"]
+    text = json.dumps(data, separators=(",", ":")).replace("<", "\\u003c").replace(">", "\\u003e").replace("&", "\\u0026")
+    return page[:match.start(2)] + text + page[match.end(2):]
 
 
 def scrub_to(frame):

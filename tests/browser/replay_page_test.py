@@ -25,7 +25,7 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "scripts"))
 from chromium_cdp import CHROMIUM, Chromium  # noqa: E402
 from PIL import Image  # noqa: E402  Debian's python3-pil
-from replay_fixture import SEED, ReplayRun, flying_ball, is_ball_colour, scrub_to  # noqa: E402
+from replay_fixture import SCENE_SHAPES, SEED, ReplayRun, flying_ball, is_ball_colour, page_with_worlds, scrub_to  # noqa: E402
 
 OUTCOME_TEXT = {"goal": "goal", "saved": "saved", "cleared": "cleared by the keeper"}
 GHOST_COLOUR = (90, 220, 255)
@@ -110,6 +110,51 @@ class ReplayPage(unittest.TestCase):
             got = self.js(f"vandrelReplay.project('keeper', {json.dumps(p['point'])}, {fixture['width']}, {fixture['height']})")
             self.assertAlmostEqual(got["x"], p["pixel"][0], delta=0.01, msg=p["what"])
             self.assertAlmostEqual(got["y"], p["pixel"][1], delta=0.01, msg=p["what"])
+
+    def open_fixture_worlds(self):
+        """A page whose first frames are the keeper scene fixture's worlds; the fixture."""
+        fixture = json.loads(SCENE_SHAPES.read_text())
+        page = self.replay.page.with_name("scene-worlds.html")
+        page.write_text(page_with_worlds(self.replay.page.read_text(), fixture["worlds"]))
+        self.browser.open("about:blank")
+        self.browser.open(page.as_uri())
+        self.assertIsNotNone(self.js("window.vandrelReplay && vandrelReplay.firstDrawnAt"), "nothing was drawn")
+        return fixture
+
+    def test_draws_the_keeper_view_with_the_simulators_shapes(self):
+        fixture = self.open_fixture_worlds()
+        size = f"{fixture['width']}, {fixture['height']}"
+        for frame, world in enumerate(fixture["worlds"]):
+            with self.subTest(world=world["what"]):
+                corners = self.js(f"vandrelReplay.carCorners({frame})")
+                for i, (got, want) in enumerate(zip(corners, world["carCorners"], strict=True)):
+                    for axis in range(3):
+                        self.assertAlmostEqual(got[axis], want[axis], delta=0.01, msg=f"car corner {i}")
+                shapes = self.js(f"vandrelReplay.shapes('keeper', {frame}, {size})")
+                self.assertEqual([s["kind"] for s in shapes], [s["kind"] for s in world["shapes"]])
+                for i, (got, want) in enumerate(zip(shapes, world["shapes"])):
+                    what = f"shape {i} ({want['kind']})"
+                    self.assertEqual(got["colour"], want["colour"], what)
+                    self.assertAlmostEqual(got["size"], want["size"], delta=0.01, msg=what)
+                    self.assertEqual(len(got["points"]), len(want["points"]), what)
+                    for (gx, gy), (wx, wy) in zip(got["points"], want["points"]):
+                        self.assertAlmostEqual(gx, wx, delta=0.01, msg=what)
+                        self.assertAlmostEqual(gy, wy, delta=0.01, msg=what)
+
+    def test_top_and_side_views_draw_only_the_car_faces_turned_to_them(self):
+        fixture = self.open_fixture_worlds()
+        faces = self.js("JSON.parse(document.getElementById('replay-scene').textContent).car.faces")
+        roof = next(f["colour"] for f in faces if f["what"] == "roof")
+        # Turned as these cars are, a box shows three faces to a view along one
+        # direction. The first world's car rolls a little and shows its roof
+        # from above; the second's is nearly upside down; from the side both
+        # show their floor, the first leaning away from the viewer.
+        for view, frame, roof_seen in (("top", 0, True), ("top", 1, False), ("side", 0, False), ("side", 1, False)):
+            with self.subTest(view=view, world=fixture["worlds"][frame]["what"]):
+                drawn = [s for s in self.js(f"vandrelReplay.shapes('{view}', {frame})")
+                         if s["kind"] == "polygon" and s["colour"] in [f["colour"] for f in faces]]
+                self.assertEqual(len(drawn), 3, "faces of the box drawn")
+                self.assertEqual(any(s["colour"] == roof for s in drawn), roof_seen)
 
     def test_draws_the_ball_where_the_world_had_it(self):
         self.open()

@@ -155,7 +155,7 @@ TEST(ReplayPage, KeepsAnyHudTextInsideItsDataElement) {
         for (auto at = page.find(what); at != std::string::npos; at = page.find(what, at + 1)) ++n;
         return n;
     };
-    EXPECT_EQ(count("</script"), 2);
+    EXPECT_EQ(count("</script"), 3);
     EXPECT_EQ(count("</style"), 1);
     EXPECT_NE(page.find("window.vandrelReplay"), std::string::npos) << "the script is in the page";
     EXPECT_EQ(page.find("src=\""), std::string::npos) << "nothing is fetched";

@@ -1,9 +1,11 @@
 #pragma once
 
 // The world as the keeper sees it (view_camera.h), as flat shapes for the
-// host's pictures: the pitch and the area the car is held in, the goal line,
-// the goal frame with its six zones faintly, the car as a box of its size
-// turned as the world turns it, and the ball at its real radius.
+// host's pictures: the scene of keeper_scene.h (the pitch and the area the
+// car is held in, the goal line, the goal frame with its six zones faintly,
+// the look of the car and the ball), with the car as a box of its size
+// turned as the world turns it and the ball at its real radius. The replay
+// page draws the same scene; a shared fixture holds both to these shapes.
 
 #include <array>
 #include <vector>

@@ -17,7 +17,12 @@ namespace sim {
 std::string replayData(const SimSettings& settings, const RunResult& result, const ReplayRecorder& recording,
                        const std::string& baseline = {});
 
-// The whole page, with replayData inside it.
+// What the page draws the arena, the car and the ball with: keeper_scene.h's
+// scene as JSON, in the page's replay-scene element (beside replay-data, so
+// the run's record keeps its bytes whatever the scene looks like).
+std::string replaySceneJson();
+
+// The whole page, with replaySceneJson and replayData inside it.
 std::string replayPage(const SimSettings& settings, const RunResult& result, const ReplayRecorder& recording,
                        const std::string& baseline = {});
 

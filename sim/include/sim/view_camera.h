@@ -4,7 +4,8 @@
 // car height, looking straight up the field. The HUD picture projects with
 // it, and the replay page gets the same numbers in its data and projects
 // with a copy of this arithmetic (sim/replay/projection.js); a test checks
-// that both give the same pixels.
+// that both give the same pixels. What both project is one scene,
+// sim/keeper_scene.h.
 
 #include <optional>
 
