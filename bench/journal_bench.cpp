@@ -90,7 +90,7 @@ void traceLineSimInput(benchmark::State& state) {
     std::size_t bytes = 0;
     for (auto _ : state) {
         buffer.clear();
-        sim::appendSimLine(buffer, kFrameClock, "input", {{"input", input}, {"overridden", false}});
+        sim::appendSimLine<sim::trace::kInput>(buffer, kFrameClock, input, false);
         bytes += buffer.size();
         benchmark::DoNotOptimize(buffer.data());
     }
@@ -103,7 +103,7 @@ void traceLineSimTouch(benchmark::State& state) {
     std::size_t bytes = 0;
     for (auto _ : state) {
         buffer.clear();
-        sim::appendSimLine(buffer, kFrameClock, "touch", {{"ball", kBallAt}, {"car", Vector{-87.5f, -4890.25f, 17.0f}}});
+        sim::appendSimLine<sim::trace::kTouch>(buffer, kFrameClock, kBallAt, Vector{-87.5f, -4890.25f, 17.0f});
         bytes += buffer.size();
         benchmark::DoNotOptimize(buffer.data());
     }
