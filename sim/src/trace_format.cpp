@@ -390,19 +390,25 @@ void appendSessionLine(TraceBuffer& out, const TraceSession& session) {
 }
 
 void appendSimFields(TraceBuffer& out, double t, trace::SimKindView kind, std::span<const ValueView> values) {
-    // The vocabulary's names need no escaping (checked there): they go as they are.
-    append(out, kLineStart.view());
-    appendDouble(out, t);
-    append(out, kSimStart.view());
-    append(out, kind.name);
-    out.push_back('"');
+    // {"t":T,"sim":"KIND","FIELD":VALUE,...}, written as a call's line is: room
+    // made once, then each piece. The vocabulary's names need no escaping
+    // (checked there), so they go as they are.
+    std::size_t bound = kLineStart.size + kMaxNumberText + kSimStart.size + kind.name.size() + 2;
+    for (std::size_t i = 0; i < values.size(); ++i) bound += kind.fields[i].name.size() + 4 + boundOf(values[i]);
+    char* at = open(out, bound);
+    at = put(at, kLineStart);
+    at = putDouble(at, t);
+    at = put(at, kSimStart);
+    at = put(at, kind.name);
+    *at++ = '"';
     for (std::size_t i = 0; i < values.size(); ++i) {
-        append(out, ",\"");
-        append(out, kind.fields[i].name);
-        append(out, "\":");
-        appendValue(out, values[i]);
+        at = put(at, ",\"");
+        at = put(at, kind.fields[i].name);
+        at = put(at, "\":");
+        at = putValue(at, values[i]);
     }
-    out.push_back('}');
+    *at++ = '}';
+    close(out, at);
 }
 
 std::string traceLine(const JournalRecord& record) {
