@@ -1,7 +1,8 @@
 // The journal's own fast paths, apart from the plugin: one typical op
 // recorded for a sink, and the same op formatted as a trace line into the
 // trace's buffer; then the trace's commonest lines as the trace writer
-// writes them (the clock's text kept from the line before), and its numbers.
+// writes them (the clock's text kept from the line before), the simulator's
+// own lines, and its numbers.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -79,6 +80,36 @@ void traceLineEscapedText(benchmark::State& state) {
     traceLinesOfAFrame(state, record);
 }
 
+// The simulator's commonest line of its own, written whenever the input the
+// car drives with changes: most frames while the keeper bot is moving.
+void traceLineSimInput(benchmark::State& state) {
+    ControllerInput input{};
+    input.Throttle = 1.0f;
+    input.Steer = -0.25f;
+    sim::TraceBuffer buffer;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        buffer.clear();
+        sim::appendSimLine<sim::trace::kInput>(buffer, kFrameClock, input, false);
+        bytes += buffer.size();
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+
+// A touch: two positions.
+void traceLineSimTouch(benchmark::State& state) {
+    sim::TraceBuffer buffer;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        buffer.clear();
+        sim::appendSimLine<sim::trace::kTouch>(buffer, kFrameClock, kBallAt, Vector{-87.5f, -4890.25f, 17.0f});
+        bytes += buffer.size();
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+
 // Each number of a batch of 64, so that no one value's branches are learnt.
 template <typename T, typename Make>
 void numbers(benchmark::State& state, Make make) {
@@ -113,6 +144,8 @@ BENCHMARK(traceLineBallRead)->Name("trace/line/ball_read");
 BENCHMARK(traceLineDrawString)->Name("trace/line/draw_string");
 BENCHMARK(traceLineHook)->Name("trace/line/hook");
 BENCHMARK(traceLineEscapedText)->Name("trace/line/escaped_text");
+BENCHMARK(traceLineSimInput)->Name("trace/line/sim_input");
+BENCHMARK(traceLineSimTouch)->Name("trace/line/sim_touch");
 BENCHMARK(numberFraction)->Name("trace/number/fraction");
 BENCHMARK(numberWhole)->Name("trace/number/whole");
 BENCHMARK(numberClock)->Name("trace/number/clock");

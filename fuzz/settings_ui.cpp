@@ -72,7 +72,7 @@ void SettingsUi::begin(host::Host& host, TrovekMod::Plugin::PluginSettingsWindow
         io.DisplaySize = kWindowSize;
     }
     if (attachedObject_ != pageObject) {
-        host.callPlugin("attach_ui", {}, [&] { page.AttachUiContext(reinterpret_cast<std::uintptr_t>(context_)); });
+        host.callPlugin(host::Call::AttachUi, {}, [&] { page.AttachUiContext(reinterpret_cast<std::uintptr_t>(context_)); });
         const bool firstFrame = attachedObject_ == 0;
         attachedObject_ = pageObject;
         if (firstFrame) draw(host, page, ImVec2(-FLT_MAX, -FLT_MAX), false);
@@ -89,7 +89,7 @@ void SettingsUi::draw(host::Host& host, TrovekMod::Plugin::PluginSettingsWindow&
     ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
     ImGui::SetNextWindowSize(kWindowSize);
     ImGui::Begin("Vandrel", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-    host.callPlugin("settings", {}, [&] { page.DrawSettings(); });
+    host.callPlugin(host::Call::Settings, {}, [&] { page.DrawSettings(); });
     ImGui::End();
     ImGui::Render();
 }

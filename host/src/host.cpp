@@ -1,8 +1,6 @@
 // The host's objects tied to it, and one frame in the host's order: input hooks, physics, tick hooks, drawing.
 #include "host/host.h"
 
-#include <stdexcept>
-
 namespace host {
 
 namespace {
@@ -49,14 +47,6 @@ int Host::forgetPluginCallbacks() {
     executeQueue_.clear();
     console_.forgetCallbacks();
     return left;
-}
-
-// ------------------------------------------------------------ calls into the plugin
-
-void Host::callPlugin(std::string_view kind, std::span<const ValueView> args, const std::function<void()>& call) {
-    const std::optional<Call> fire = callNamed(kind);
-    if (!fire || !isFire(*fire)) throw std::invalid_argument("host: no fire is named '" + std::string(kind) + "'");
-    guard_.call(*fire, args, call);
 }
 
 bool Host::present(const ObjectHeader* object) const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/ballistic_shot.h"
+#include "sim/trace_vocabulary.h"
 
 namespace sim {
 
@@ -165,7 +166,7 @@ void DrillSession::keeperDecides() {
     const bool wasClearing = keeper_.clearing();
     world.producedInput = keeper_.decide(view);
     if (keeper_.clearing() && !wasClearing && trace_) {
-        trace_->sim(host_.clock().now(), "clear", {{"ball", world.ball.location}});
+        trace_->sim<trace::kClear>(host_.clock().now(), world.ball.location);
     }
 }
 
@@ -176,13 +177,12 @@ void DrillSession::stepPhysics() {
     const StepReport report = physics_.step(world);
     for (int i = 0; i < report.touches; ++i) {
         if (trace_) {
-            trace_->sim(host_.clock().now(), "touch",
-                        {{"ball", world.ball.location}, {"car", world.playerCar().location}});
+            trace_->sim<trace::kTouch>(host_.clock().now(), world.ball.location, world.playerCar().location);
         }
         if (keeper_.clearing()) shotLog_.clearingTouch();
         host_.hooks().fire(kBallHitFunction);
     }
-    if (report.ballEntered && trace_) trace_->sim(host_.clock().now(), "goal", {{"ball", world.ball.location}});
+    if (report.ballEntered && trace_) trace_->sim<trace::kGoal>(host_.clock().now(), world.ball.location);
 }
 
 // The car drives on what the input hooks left; the trace gets it when it changes.
@@ -191,7 +191,7 @@ void DrillSession::traceInputChange() {
     const ControllerInput applied = canonical(world.vehicleInput);
     if (std::memcmp(&applied, &lastInput_, sizeof applied) != 0 || world.inputOverridden != lastOverridden_) {
         if (trace_) {
-            trace_->sim(host_.clock().now(), "input", {{"input", applied}, {"overridden", world.inputOverridden}});
+            trace_->sim<trace::kInput>(host_.clock().now(), applied, world.inputOverridden);
         }
         lastInput_ = applied;
         lastOverridden_ = world.inputOverridden;

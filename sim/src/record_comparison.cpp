@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sim/trace_vocabulary.h"
+
 namespace sim {
 
 namespace {
@@ -55,8 +57,10 @@ TraceWalk walkTraces(const std::string& oldPath, const std::string& newPath) {
 std::optional<double> timeOf(const std::optional<std::string>& line) {
     if (!line) return std::nullopt;
     const Json parsed = Json::parse(*line, nullptr, false);
-    if (!parsed.is_object() || !parsed.contains("t") || !parsed["t"].is_number()) return std::nullopt;
-    return parsed["t"].get<double>();
+    if (!parsed.is_object()) return std::nullopt;
+    const auto t = parsed.find(trace::kTimeKey);
+    if (t == parsed.end() || !t->is_number()) return std::nullopt;
+    return t->get<double>();
 }
 
 template <typename T>

@@ -49,6 +49,30 @@ char* put(char* at, const char (&literal)[N]) {
     return at + (N - 1);
 }
 
+// A key with the punctuation around it (`{"t":`, `,"args":[`), made once
+// from the vocabulary's name and copied in one move of a size known when compiled.
+struct KeyText {
+    char text[32] = {};
+    std::size_t size = 0;
+    constexpr KeyText(std::string_view before, std::string_view key, std::string_view after) {
+        for (std::string_view piece : {before, key, after}) {
+            for (char c : piece) text[size++] = c;
+        }
+    }
+    constexpr std::string_view view() const { return {text, size}; }
+};
+
+constexpr KeyText kLineStart{"{\"", trace::kTimeKey, "\":"};
+constexpr KeyText kArgsStart{",\"", trace::kArgsKey, "\":["};
+constexpr KeyText kRetStart{",\"", trace::kRetKey, "\":"};
+constexpr KeyText kSimStart{",\"", trace::kSimKey, "\":\""};
+constexpr KeyText kSessionStart{"{\"", trace::kSessionKey, "\":{\"seed\":"};
+
+char* put(char* at, const KeyText& key) {
+    std::memcpy(at, key.text, key.size);
+    return at + key.size;
+}
+
 char* put(char* at, std::string_view text) {
     std::memcpy(at, text.data(), text.size());
     return at + text.size();
@@ -283,12 +307,13 @@ struct CallPrefixes {
         for (std::size_t i = 0; i < of.size(); ++i) {
             const host::Call call = host::kCallNames[i].call;
             const std::string_view name = host::kCallNames[i].name;
-            const std::string_view head = host::isFire(call) ? ",\"fire\":\"" : ",\"op\":\"";
-            const std::string_view tail = host::isFire(call) ? "\",\"args\":[" : "\",\"obj\":";
+            const KeyText head{",\"", host::isFire(call) ? trace::kFireKey : trace::kOpKey, "\":\""};
+            const KeyText tail = host::isFire(call) ? KeyText{"\",\"", trace::kArgsKey, "\":["}
+                                                    : KeyText{"\",\"", trace::kObjKey, "\":"};
             Prefix& prefix = of[i];
-            for (char c : head) prefix.text[prefix.size++] = c;
+            for (char c : head.view()) prefix.text[prefix.size++] = c;
             for (char c : name) prefix.text[prefix.size++] = c;
-            for (char c : tail) prefix.text[prefix.size++] = c;
+            for (char c : tail.view()) prefix.text[prefix.size++] = c;
         }
     }
 };
@@ -304,13 +329,14 @@ void appendTraceLine(TraceBuffer& out, const JournalRecord& record, TraceClockTe
     // {"t":T,"op":"NAME","obj":OBJ,"args":[...],"ret":RET}, or
     // {"t":T,"fire":"NAME","args":[...]}; the fixed copies below may write
     // past their text, which the next piece overwrites.
-    std::size_t bound = 5 + kMaxNumberText + CallPrefixes::kPadded + 9 + record.args.size() + 9;
+    std::size_t bound =
+        kLineStart.size + kMaxNumberText + CallPrefixes::kPadded + kArgsStart.size + record.args.size() + kRetStart.size + 2;
     if (!fire) bound += stringBound(record.obj.size());
     for (const auto& arg : record.args) bound += boundOf(arg);
     if (!fire && record.ret) bound += boundOf(*record.ret);
 
     char* at = open(out, bound);
-    at = put(at, "{\"t\":");
+    at = put(at, kLineStart);
     if (clock == nullptr) {
         at = putDouble(at, record.t);
     } else {
@@ -329,7 +355,7 @@ void appendTraceLine(TraceBuffer& out, const JournalRecord& record, TraceClockTe
     at += prefix.size;
     if (!fire) {
         at = putJsonString(at, record.obj);
-        at = put(at, ",\"args\":[");
+        at = put(at, kArgsStart);
     }
     for (std::size_t i = 0; i < record.args.size(); ++i) {
         if (i > 0) *at++ = ',';
@@ -337,7 +363,7 @@ void appendTraceLine(TraceBuffer& out, const JournalRecord& record, TraceClockTe
     }
     *at++ = ']';
     if (!fire && record.ret) {
-        at = put(at, ",\"ret\":");
+        at = put(at, kRetStart);
         at = putValue(at, *record.ret);
     }
     *at++ = '}';
@@ -345,7 +371,7 @@ void appendTraceLine(TraceBuffer& out, const JournalRecord& record, TraceClockTe
 }
 
 void appendSessionLine(TraceBuffer& out, const TraceSession& session) {
-    append(out, "{\"session\":{\"seed\":");
+    append(out, kSessionStart.view());
     if (session.seed) fmt::format_to(fmt::appender(out), "{}", *session.seed);
     else append(out, "null");
     fmt::format_to(fmt::appender(out), ",\"frame_hz\":{}", session.frameHz);
@@ -363,18 +389,26 @@ void appendSessionLine(TraceBuffer& out, const TraceSession& session) {
     append(out, "}}}");
 }
 
-void appendSimLine(TraceBuffer& out, double t, std::string_view kind, TraceFields fields) {
-    append(out, "{\"t\":");
-    appendDouble(out, t);
-    append(out, ",\"sim\":");
-    appendJsonString(out, kind);
-    for (const auto& [key, value] : fields) {
-        out.push_back(',');
-        appendJsonString(out, key);
-        out.push_back(':');
-        appendValue(out, value);
+void appendSimFields(TraceBuffer& out, double t, trace::SimKindView kind, std::span<const ValueView> values) {
+    // {"t":T,"sim":"KIND","FIELD":VALUE,...}, written as a call's line is: room
+    // made once, then each piece. The vocabulary's names need no escaping
+    // (checked there), so they go as they are.
+    std::size_t bound = kLineStart.size + kMaxNumberText + kSimStart.size + kind.name.size() + 2;
+    for (std::size_t i = 0; i < values.size(); ++i) bound += kind.fields[i].name.size() + 4 + boundOf(values[i]);
+    char* at = open(out, bound);
+    at = put(at, kLineStart);
+    at = putDouble(at, t);
+    at = put(at, kSimStart);
+    at = put(at, kind.name);
+    *at++ = '"';
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        at = put(at, ",\"");
+        at = put(at, kind.fields[i].name);
+        at = put(at, "\":");
+        at = putValue(at, values[i]);
     }
-    out.push_back('}');
+    *at++ = '}';
+    close(out, at);
 }
 
 std::string traceLine(const JournalRecord& record) {
@@ -383,10 +417,6 @@ std::string traceLine(const JournalRecord& record) {
 
 std::string sessionLine(const TraceSession& session) {
     return formatted([&](TraceBuffer& out) { appendSessionLine(out, session); });
-}
-
-std::string simLine(double t, std::string_view kind, TraceFields fields) {
-    return formatted([&](TraceBuffer& out) { appendSimLine(out, t, kind, fields); });
 }
 
 }  // namespace sim

@@ -64,8 +64,8 @@ void TraceWriter::journal(const host::JournalRecord& record) {
     line([&](TraceBuffer& out) { appendTraceLine(out, record, &clock_); });
 }
 
-void TraceWriter::sim(double t, std::string_view kind, TraceFields fields) {
-    line([&](TraceBuffer& out) { appendSimLine(out, t, kind, fields); });
+void TraceWriter::simFields(double t, trace::SimKindView kind, std::span<const host::ValueView> values) {
+    line([&](TraceBuffer& out) { appendSimFields(out, t, kind, values); });
 }
 
 void TraceWriter::session(const TraceSession& session) {

@@ -61,8 +61,8 @@ TEST_F(ResetCar, FixedSpawnDrawsOnlyTheFireDelay) {
                             "ActorWrapper::operator bool", "ActorWrapper::SetVelocity",
                             "ActorWrapper::SetAngularVelocity", "ActorWrapper::SetLocation",
                             "ActorWrapper::SetRotation"));
-    EXPECT_EQ(std::get<std::int64_t>(opsNamed(journal(), "ServerWrapper::SetTotalGameBalls")[0].args[0]), 1);
-    EXPECT_EQ(std::get<bool>(opsNamed(journal(), "ActorWrapper::SetAngularVelocity")[0].args[1]), false);
+    EXPECT_EQ(std::get<std::int64_t>(opsNamed(journal(), host::Call::ServerSetTotalGameBalls)[0].args[0]), 1);
+    EXPECT_EQ(std::get<bool>(opsNamed(journal(), host::Call::ActorSetAngularVelocity)[0].args[1]), false);
 }
 
 TEST_F(ResetCar, RandomSpawnDrawsTheRowBeforeTheFireDelay) {
@@ -129,7 +129,7 @@ TEST_F(GoalAreaClamp, PullsBackOnlyACarBeyondTheLimit) {
         host.journal().clear();
         tick();
         EXPECT_EQ(host.world().playerCar().location, (Vector{123.0f, c.expectedY, 45.0f})) << c.y;
-        EXPECT_EQ(opsNamed(journal(), "ActorWrapper::SetLocation").size(), c.y != c.expectedY ? 1u : 0u) << c.y;
+        EXPECT_EQ(opsNamed(journal(), host::Call::ActorSetLocation).size(), c.y != c.expectedY ? 1u : 0u) << c.y;
     }
 }
 
@@ -143,8 +143,8 @@ TEST_F(GoalAreaClamp, SkipsATickWithoutACar) {
     host.world().carCount = 0;
     host.journal().clear();
     tick();
-    EXPECT_TRUE(opsNamed(journal(), "ActorWrapper::GetLocation").empty());
-    EXPECT_TRUE(opsNamed(journal(), "ActorWrapper::SetLocation").empty());
+    EXPECT_TRUE(opsNamed(journal(), host::Call::ActorGetLocation).empty());
+    EXPECT_TRUE(opsNamed(journal(), host::Call::ActorSetLocation).empty());
 }
 
 using LockInput = EngineTest;

@@ -130,7 +130,7 @@ TEST_F(ShotCycle, PreShotMovesComeOnlyAfterEachDeadlineAndNeverOnTheFiringTick) 
     at(firstMove + 1);
     tick();
     EXPECT_EQ(run().nextMoveAt, firstMove + 1 + 200);
-    EXPECT_EQ(opsNamed(journal(), "ActorWrapper::Stop").size(), 2u);
+    EXPECT_EQ(opsNamed(journal(), host::Call::ActorStop).size(), 2u);
 
     // The firing tick fires and does not move, even with a move due.
     at(run().fireAt);
@@ -140,7 +140,7 @@ TEST_F(ShotCycle, PreShotMovesComeOnlyAfterEachDeadlineAndNeverOnTheFiringTick) 
     tick();
     EXPECT_EQ(run().phase, ShotPhase::Flight);
     EXPECT_EQ(run().ballStagePosition, before);
-    EXPECT_TRUE(opsNamed(journal(), "ActorWrapper::Stop").empty());
+    EXPECT_TRUE(opsNamed(journal(), host::Call::ActorStop).empty());
 }
 
 TEST_F(ShotCycle, WithoutPreShotMovementTheBallStaysWherePhaseThreePutIt) {
@@ -170,12 +170,12 @@ TEST_F(ShotCycle, FiresOnTheTickThatReachesTheFireTime) {
     tick();
     EXPECT_EQ(run().phase, ShotPhase::Flight);
     EXPECT_FALSE(run().controlsLocked);
-    const auto shots = opsNamed(journal(), "ServerWrapper::GenerateShot");
+    const auto shots = opsNamed(journal(), host::Call::ServerGenerateShot);
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(std::get<Vector>(shots[0].args[0]), run().ballStagePosition);
     EXPECT_EQ(std::get<Vector>(shots[0].args[1]), run().shotTarget);
     EXPECT_EQ(std::get<float>(shots[0].args[2]), static_cast<float>(run().shotSpeed));
-    const auto velocity = opsNamed(journal(), "ActorWrapper::SetVelocity");
+    const auto velocity = opsNamed(journal(), host::Call::ActorSetVelocity);
     ASSERT_EQ(velocity.size(), 1u);
     EXPECT_EQ(std::get<Vector>(velocity[0].args[0]), std::get<Vector>(*shots[0].ret));
     EXPECT_EQ(host.world().ball.velocity, std::get<Vector>(*shots[0].ret));
@@ -195,7 +195,7 @@ TEST_F(ShotCycle, AMovedBallIsFiredFromItsNewPointAtThePlannedSpeed) {
     host.journal().clear();
     at(run().fireAt);
     tick();
-    const auto shot = opsNamed(journal(), "ServerWrapper::GenerateShot").at(0);
+    const auto shot = opsNamed(journal(), host::Call::ServerGenerateShot).at(0);
     EXPECT_EQ(std::get<Vector>(shot.args[0]), run().ballStagePosition);
     EXPECT_EQ(std::get<float>(shot.args[2]), static_cast<float>(speed));
     EXPECT_EQ(run().shotOrigin, origin);
@@ -335,7 +335,7 @@ protected:
             advance(1000);
             tick();
         }
-        EXPECT_EQ(opsNamed(journal(), "GameWrapper::GetGameEventAsServer").size(), 0u);
+        EXPECT_EQ(opsNamed(journal(), host::Call::GameGetGameEventAsServer).size(), 0u);
         EXPECT_EQ(host.hooks().count(), 3) << "hooks and HUD stay until the drill is exited";
         EXPECT_EQ(host.drawables().count(), 1);
     }
@@ -403,13 +403,13 @@ TEST_F(ShotCycle, CarReadyWaitGoesOnUntilTheCarAndTheBallAreThere) {
     at(run().carReadyAt + 1);
     tick();
     EXPECT_EQ(run().phase, ShotPhase::CarReadyWait);
-    EXPECT_TRUE(opsNamed(journal(), "ServerWrapper::ResetBalls").empty());
+    EXPECT_TRUE(opsNamed(journal(), host::Call::ServerResetBalls).empty());
 
     host.world().carCount = 1;
     host.world().resetBringsBall = false;
     tick();
     EXPECT_EQ(run().phase, ShotPhase::CarReadyWait);
-    EXPECT_EQ(opsNamed(journal(), "ServerWrapper::ResetBalls").size(), 1u);
+    EXPECT_EQ(opsNamed(journal(), host::Call::ServerResetBalls).size(), 1u);
     EXPECT_EQ(std::rand(), firstDraw) << "nothing was drawn while waiting";
     std::srand(99);
 
@@ -426,7 +426,7 @@ TEST_F(ShotCycle, AResetWithoutACarStillSetsTheDeadlines) {
     tick();
     EXPECT_EQ(run().phase, ShotPhase::CarReadyWait);
     EXPECT_EQ(run().carReadyAt, host.clock().now() + 750);
-    EXPECT_TRUE(opsNamed(journal(), "ActorWrapper::SetLocation").empty());
+    EXPECT_TRUE(opsNamed(journal(), host::Call::ActorSetLocation).empty());
 }
 
 TEST_F(ShotCycle, HoldEndsWithoutABallAndCountsTheSave) {
@@ -439,7 +439,7 @@ TEST_F(ShotCycle, HoldEndsWithoutABallAndCountsTheSave) {
     host.journal().clear();
     tick();
     EXPECT_EQ(run().saves, 1);
-    EXPECT_TRUE(opsNamed(journal(), "BallWrapper::GetRadius").empty());
+    EXPECT_TRUE(opsNamed(journal(), host::Call::BallGetRadius).empty());
 }
 
 // A ball whose radius or location is not a usable number is treated as
@@ -474,8 +474,8 @@ TEST_F(ShotCycle, ABrokenBallIsTreatedAsAbsent) {
             host.journal().clear();
             tick();
             EXPECT_EQ(run().phase, phase);
-            EXPECT_TRUE(opsNamed(journal(), "ServerWrapper::GenerateShot").empty());
-            EXPECT_TRUE(opsNamed(journal(), "BallWrapper::DoExplode").empty());
+            EXPECT_TRUE(opsNamed(journal(), host::Call::ServerGenerateShot).empty());
+            EXPECT_TRUE(opsNamed(journal(), host::Call::BallDoExplode).empty());
             EXPECT_EQ(run().attempts, 0);
         }
         // After a reset, the wait goes on while the new ball is broken.
@@ -513,7 +513,7 @@ TEST_F(ShotCycle, AHugeBallIsStagedPlannedAndFired) {
 
 namespace {
 
-std::size_t ballReads(const std::vector<host::JournalEntry>& entries, const std::string& op) {
+std::size_t ballReads(const std::vector<host::JournalEntry>& entries, host::Call op) {
     std::size_t n = 0;
     for (const auto& entry : opsNamed(entries, op)) n += entry.obj == "ball" ? 1 : 0;
     return n;
@@ -535,17 +535,17 @@ TEST_F(ShotCycle, FlightAndHoldTicksReadTheBallOnceAndStillFindTheGoal) {
         host.world().ball.location = {0.0f, -3000.0f, 200.0f};
         host.journal().clear();
         tick();
-        EXPECT_EQ(ballReads(journal(), "BallWrapper::GetRadius"), 1u);
-        EXPECT_EQ(ballReads(journal(), "ActorWrapper::GetLocation"), 1u);
+        EXPECT_EQ(ballReads(journal(), host::Call::BallGetRadius), 1u);
+        EXPECT_EQ(ballReads(journal(), host::Call::ActorGetLocation), 1u);
         EXPECT_EQ(run().phase, phase);
 
         const int attempts = run().attempts;
         host.world().ball.location = {0.0f, -5120.0f - host.world().ball.radius - 0.5f, 200.0f};
         host.journal().clear();
         tick();
-        EXPECT_EQ(ballReads(journal(), "BallWrapper::GetRadius"), 1u);
-        EXPECT_EQ(ballReads(journal(), "ActorWrapper::GetLocation"), 1u);
-        EXPECT_EQ(opsNamed(journal(), "BallWrapper::DoExplode").size(), 1u);
+        EXPECT_EQ(ballReads(journal(), host::Call::BallGetRadius), 1u);
+        EXPECT_EQ(ballReads(journal(), host::Call::ActorGetLocation), 1u);
+        EXPECT_EQ(opsNamed(journal(), host::Call::BallDoExplode).size(), 1u);
         EXPECT_EQ(run().phase, ShotPhase::Pause);
         EXPECT_EQ(run().attempts, attempts + 1);
         engine->endDrill();

@@ -49,8 +49,8 @@ TEST_F(NewEngine, RegistersEveryVariableInTableOrderEachFollowedByItsCallback) {
         EXPECT_EQ(ops[i], "CVarManagerWrapper::registerCvar") << i;
         EXPECT_EQ(ops[i + 1], "CVarWrapper::addOnValueChanged") << i;
     }
-    const auto registrations = opsNamed(journal(), "CVarManagerWrapper::registerCvar");
-    const auto callbacks = opsNamed(journal(), "CVarWrapper::addOnValueChanged");
+    const auto registrations = opsNamed(journal(), host::Call::CvarManagerRegisterCvar);
+    const auto callbacks = opsNamed(journal(), host::Call::CvarAddOnValueChanged);
     for (std::size_t i = 0; i < std::size(drill::kConsoleVariables); ++i) {
         const drill::ConsoleVariable& row = drill::kConsoleVariables[i];
         const auto& args = registrations[i].args;
@@ -90,7 +90,7 @@ TEST_F(RunLifecycle, StartLogsZeroesAndInstallsThreeHooksAndTheHud) {
     EXPECT_THAT(opNames(journal()), ElementsAre("CVarManagerWrapper::log", "GameWrapper::HookEvent",
                                                 "GameWrapper::HookEvent", "GameWrapper::HookEvent",
                                                 "GameWrapper::RegisterDrawable"));
-    const auto hooks = opsNamed(journal(), "GameWrapper::HookEvent");
+    const auto hooks = opsNamed(journal(), host::Call::GameHookEvent);
     EXPECT_EQ(testkit::argText(hooks[0], 0), "Function Engine.GameViewportClient.Tick");
     EXPECT_EQ(testkit::argText(hooks[1], 0), "Function TAGame.Car_TA.OnHitBall");
     EXPECT_EQ(testkit::argText(hooks[2], 0), "Function TAGame.PlayerController_TA.EventOverrideInput");
@@ -105,7 +105,7 @@ TEST_F(RunLifecycle, EndWhenIdleStillRemovesEverythingInOrder) {
     EXPECT_EQ(run().phase, ShotPhase::Idle);
     EXPECT_THAT(opNames(journal()), ElementsAre("GameWrapper::UnhookEvent", "GameWrapper::UnhookEvent",
                                                 "GameWrapper::UnhookEvent", "GameWrapper::UnregisterDrawables"));
-    const auto unhooks = opsNamed(journal(), "GameWrapper::UnhookEvent");
+    const auto unhooks = opsNamed(journal(), host::Call::GameUnhookEvent);
     EXPECT_EQ(testkit::argText(unhooks[0], 0), "Function TAGame.PlayerController_TA.EventOverrideInput");
     EXPECT_EQ(testkit::argText(unhooks[1], 0), "Function Engine.GameViewportClient.Tick");
     EXPECT_EQ(testkit::argText(unhooks[2], 0), "Function TAGame.Car_TA.OnHitBall");
@@ -152,7 +152,7 @@ TEST_F(RunLifecycle, StartDuringARunReinstallsWithoutDoublingHandlers) {
     host.journal().clear();
     tick();
     EXPECT_EQ(run().phase, ShotPhase::CarReadyWait);
-    EXPECT_EQ(opsNamed(journal(), "ServerWrapper::DestroyBalls").size(), 1u);
+    EXPECT_EQ(opsNamed(journal(), host::Call::ServerDestroyBalls).size(), 1u);
 }
 
 TEST_F(RunLifecycle, StartAfterACompletedRunBeginsAfresh) {

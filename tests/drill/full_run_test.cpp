@@ -36,7 +36,7 @@ TEST_F(FullRun, FiftyShotsAreCountedAndTheRunStops) {
     keeper.playUntil([](const testkit::HudCounts& hud) { return hud.completed; }, 120 * 60 * 10);
 
     // A fired shot shows as a GenerateShot in the journal; a save scores its zone's points.
-    const auto fired = opsNamed(host.journal().entries(), "ServerWrapper::GenerateShot");
+    const auto fired = opsNamed(host.journal().entries(), host::Call::ServerGenerateShot);
     const int shots = static_cast<int>(fired.size());
     int expectedSaves = 0, expectedGoals = 0, expectedScore = 0;
     for (int shot = 1; shot <= shots; ++shot) {
@@ -50,14 +50,14 @@ TEST_F(FullRun, FiftyShotsAreCountedAndTheRunStops) {
     ASSERT_EQ(shots, 50);
     EXPECT_EQ(expectedSaves + expectedGoals, 50);
     EXPECT_EQ(host.world().explosions, expectedGoals);
-    EXPECT_EQ(opsNamed(host.journal().entries(), "CVarManagerWrapper::log").size(), 51u)
+    EXPECT_EQ(opsNamed(host.journal().entries(), host::Call::CvarManagerLog).size(), 51u)
         << "the start line and one speed line per shot";
 
     // The run ends at the next reset; from then on the tick does nothing.
     for (int i = 0; i < 240; ++i) keeper.playFrame();
     host.journal().clear();
     for (int i = 0; i < 10; ++i) host.frame([&] { keeper.step(); });
-    EXPECT_TRUE(opsNamed(host.journal().entries(), "GameWrapper::GetGameEventAsServer").empty());
+    EXPECT_TRUE(opsNamed(host.journal().entries(), host::Call::GameGetGameEventAsServer).empty());
     std::vector<std::string> texts;
     for (const auto& text : host.canvas().texts) texts.push_back(text.text);
     EXPECT_THAT(texts, ElementsAre("Score: " + std::to_string(expectedScore),

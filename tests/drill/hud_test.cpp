@@ -43,7 +43,7 @@ TEST_F(Hud, DrawsScoreAndSavesInYellowAtTheirLines) {
                 ElementsAre("CanvasWrapper::SetColor", "CanvasWrapper::SetPosition", "CanvasWrapper::DrawString",
                             "CanvasWrapper::SetPosition", "CanvasWrapper::DrawString",
                             "CanvasWrapper::SetPosition"));
-    EXPECT_EQ(std::get<Vector2F>(opsNamed(journal(), "CanvasWrapper::SetPosition")[2].args[0]),
+    EXPECT_EQ(std::get<Vector2F>(opsNamed(journal(), host::Call::CanvasSetPosition)[2].args[0]),
               (Vector2F{0.0f, 200.0f}));
 }
 

@@ -31,12 +31,16 @@ std::vector<std::string> opNames(const std::vector<host::JournalEntry>& entries,
     return names;
 }
 
-std::vector<host::JournalEntry> opsNamed(const std::vector<host::JournalEntry>& entries, const std::string& op) {
+std::vector<host::JournalEntry> opsNamed(const std::vector<host::JournalEntry>& entries, host::Call op) {
     std::vector<host::JournalEntry> found;
     for (const auto& entry : entries) {
-        if (!entry.fire && entry.name == op) found.push_back(entry);
+        if (isCall(entry, op)) found.push_back(entry);
     }
     return found;
+}
+
+bool isCall(const host::JournalEntry& entry, host::Call call) {
+    return entry.fire == host::isFire(call) && entry.name == host::callName(call);
 }
 
 std::string argText(const host::JournalEntry& entry, std::size_t index) {

@@ -29,8 +29,10 @@ namespace testkit {
 
 // The ops of a journal, as "Class::Method" names, optionally only those on `obj`.
 std::vector<std::string> opNames(const std::vector<host::JournalEntry>& entries, const std::string& obj = "");
-// Entries that are ops named `op`.
-std::vector<host::JournalEntry> opsNamed(const std::vector<host::JournalEntry>& entries, const std::string& op);
+// Entries that are the op `op`.
+std::vector<host::JournalEntry> opsNamed(const std::vector<host::JournalEntry>& entries, host::Call op);
+// Whether a kept entry is that call: by the journal's name, never a spelling of the test's own.
+bool isCall(const host::JournalEntry& entry, host::Call call);
 std::string argText(const host::JournalEntry& entry, std::size_t index);
 
 // An engine built in this process on a fresh host whose journal is kept and

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "host/journal_call.h"
+#include "sim/trace_vocabulary.h"
+
 namespace testkit {
 
 struct TraceLine {
@@ -19,8 +22,10 @@ struct TraceLine {
     std::string raw;
 
     nlohmann::json json() const { return nlohmann::json::parse(raw); }
-    bool isOp(const char* op) const { return kind == Kind::Op && name == op; }
-    bool isFire(const char* fire) const { return kind == Kind::Fire && name == fire; }
+    // By the journal's and the vocabulary's names, never a spelling of the test's own.
+    bool isOp(host::Call op) const { return kind == Kind::Op && name == host::callName(op); }
+    bool isFire(host::Call fire) const { return kind == Kind::Fire && name == host::callName(fire); }
+    bool isSim(sim::trace::SimKindView sim) const { return kind == Kind::Sim && name == sim.name; }
 };
 
 std::vector<TraceLine> readTrace(const std::string& path);

@@ -19,9 +19,9 @@ using Registration = testkit::PluginTest;
 TEST_F(Registration, VariablesThenNotifiersInOrder) {
     std::vector<std::string> registered;
     for (const auto& entry : host.journal().entries()) {
-        if (entry.name == "CVarManagerWrapper::registerCvar" || entry.name == "CVarManagerWrapper::registerNotifier") {
+        if (testkit::isCall(entry, host::Call::CvarManagerRegisterCvar) || testkit::isCall(entry, host::Call::CvarManagerRegisterNotifier)) {
             registered.push_back(std::get<std::string>(entry.args[0]));
-        } else if (entry.name == "CVarWrapper::addOnValueChanged") {
+        } else if (testkit::isCall(entry, host::Call::CvarAddOnValueChanged)) {
             registered.push_back("callback on " + entry.obj);
         }
     }
@@ -33,7 +33,7 @@ TEST_F(Registration, VariablesThenNotifiersInOrder) {
     expected.push_back("beginVandrel");
     expected.push_back("exitVandrel");
     EXPECT_EQ(registered, expected);
-    const auto notifiers = opsNamed(host.journal().entries(), "CVarManagerWrapper::registerNotifier");
+    const auto notifiers = opsNamed(host.journal().entries(), host::Call::CvarManagerRegisterNotifier);
     EXPECT_EQ(std::get<std::string>(notifiers[0].args[1]), "Begin Vandrel");
     EXPECT_EQ(std::get<std::string>(notifiers[1].args[1]), "Exit Vandrel");
     EXPECT_EQ(std::get<std::int64_t>(notifiers[0].args[2]), 4);
@@ -72,7 +72,7 @@ const Published* publishedAs(const std::string& name) {
 TEST_F(Registration, EachVariableIsRegisteredAsPublished) {
     static_assert(std::size(kPublished) == std::size(drill::kConsoleVariables),
                   "a new console variable needs its published name, default and description here");
-    const auto registrations = opsNamed(host.journal().entries(), "CVarManagerWrapper::registerCvar");
+    const auto registrations = opsNamed(host.journal().entries(), host::Call::CvarManagerRegisterCvar);
     ASSERT_EQ(registrations.size(), std::size(kPublished));
     for (const auto& registration : registrations) {
         const std::string name = std::get<std::string>(registration.args[0]);

@@ -142,7 +142,7 @@ TEST_P(HostileConsole, GivesOneDefinedResultAndSaysWhatItRefused) {
 
     const std::string text = host.console().findCvar(variable->name)->value;
     int changes = 0;
-    for (const auto& entry : host.journal().entries()) changes += entry.fire && entry.name == "cvar_changed";
+    for (const auto& entry : host.journal().entries()) changes += testkit::isCall(entry, host::Call::CvarChanged);
     if (value.outcome == Outcome::Accepted) {
         // A value equal to the one in force changes nothing, not even the text.
         const bool same = value.number == std::stod(start);
@@ -224,7 +224,7 @@ TEST_P(DifficultyBeyondTheDivisor, PlansAndFiresEveryShotAtTheCap) {
         host.frame();  // a goal
         host.frame();  // the pause is over
     }
-    const auto fired = testkit::opsNamed(host.journal().entries(), "ServerWrapper::GenerateShot");
+    const auto fired = testkit::opsNamed(host.journal().entries(), host::Call::ServerGenerateShot);
     ASSERT_EQ(fired.size(), 6u);
     for (const auto& shot : fired) EXPECT_EQ(std::get<float>(shot.args.at(2)), 1999.0f);
     int speedLines = 0;

@@ -83,7 +83,7 @@ protected:
 
     std::vector<std::int64_t> writtenTo(const char* name) const {
         std::vector<std::int64_t> values;
-        for (const auto& entry : opsOn("CVarWrapper::setValue", name)) {
+        for (const auto& entry : opsOn(host::Call::CvarSetValue, name)) {
             values.push_back(std::get<std::int64_t>(entry.args.at(0)));
         }
         return values;
@@ -129,13 +129,13 @@ TEST_F(PageRows, TheStartButtonQueuesTheCommandThroughExecuteToRunAfterTheFrame)
     const auto& entries = host.journal().entries();
     std::size_t queued = entries.size(), ran = entries.size(), issued = entries.size();
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (!entries[i].fire && entries[i].name == "GameWrapper::Execute" && queued == entries.size()) queued = i;
-        if (entries[i].fire && entries[i].name == "execute" && ran == entries.size()) ran = i;
-        if (!entries[i].fire && entries[i].name == "CVarManagerWrapper::executeCommand") issued = i;
+        if (testkit::isCall(entries[i], host::Call::GameExecute) && queued == entries.size()) queued = i;
+        if (testkit::isCall(entries[i], host::Call::Execute) && ran == entries.size()) ran = i;
+        if (testkit::isCall(entries[i], host::Call::CvarManagerExecuteCommand)) issued = i;
     }
-    EXPECT_EQ(ops("GameWrapper::Execute").size(), 1u);
-    ASSERT_EQ(ops("CVarManagerWrapper::executeCommand").size(), 1u);
-    EXPECT_EQ(testkit::argText(ops("CVarManagerWrapper::executeCommand")[0], 0), "beginVandrel");
+    EXPECT_EQ(ops(host::Call::GameExecute).size(), 1u);
+    ASSERT_EQ(ops(host::Call::CvarManagerExecuteCommand).size(), 1u);
+    EXPECT_EQ(testkit::argText(ops(host::Call::CvarManagerExecuteCommand)[0], 0), "beginVandrel");
     EXPECT_LT(queued, ran) << "the command ran inside the page's frame";
     EXPECT_LT(ran, issued);
     EXPECT_EQ(consoleLinesStartingWith("******Starting vandrel*******"), 1);
@@ -168,7 +168,7 @@ TEST_P(EveryPageRow, AMissingVariableEndsThePageThere) {
     frame();
     EXPECT_EQ(pageLabels(), pageUpTo(row->pagePlace));
     std::vector<std::string> lookedUp;
-    for (const auto& entry : ops("CVarManagerWrapper::getCvar")) lookedUp.push_back(testkit::argText(entry, 0));
+    for (const auto& entry : ops(host::Call::CvarManagerGetCvar)) lookedUp.push_back(testkit::argText(entry, 0));
     std::vector<std::string> expected;
     for (std::size_t place = 0; place <= row->pagePlace; ++place) {
         expected.push_back(drill::kConsoleVariables[drill::kPageOrder[place]].name);

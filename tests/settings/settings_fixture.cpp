@@ -87,20 +87,20 @@ std::vector<WidgetPlace> SettingsPageTest::expectedPlaces() const {
     return places;
 }
 
-std::vector<host::JournalEntry> SettingsPageTest::ops(const std::string& op) const {
+std::vector<host::JournalEntry> SettingsPageTest::ops(host::Call op) const {
     return testkit::opsNamed(host.journal().entries(), op);
 }
 
-std::vector<host::JournalEntry> SettingsPageTest::opsOn(const std::string& op, const std::string& cvar) const {
+std::vector<host::JournalEntry> SettingsPageTest::opsOn(host::Call op, const std::string& cvar) const {
     auto all = ops(op);
     std::erase_if(all, [&](const host::JournalEntry& e) { return e.obj != "cvar:" + cvar; });
     return all;
 }
 
-int SettingsPageTest::fires(const std::string& kind) const {
+int SettingsPageTest::fires(host::Call kind) const {
     const auto& entries = host.journal().entries();
     return static_cast<int>(std::count_if(entries.begin(), entries.end(),
-                                          [&](const host::JournalEntry& e) { return e.fire && e.name == kind; }));
+                                          [&](const host::JournalEntry& e) { return testkit::isCall(e, kind); }));
 }
 
 int SettingsPageTest::consoleLinesStartingWith(const std::string& prefix) const {

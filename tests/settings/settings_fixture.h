@@ -53,9 +53,9 @@ protected:
     // checkbox square or slider frame; a slider is 65% of the window wide.
     std::vector<WidgetPlace> expectedPlaces() const;
 
-    std::vector<host::JournalEntry> ops(const std::string& op) const;
-    std::vector<host::JournalEntry> opsOn(const std::string& op, const std::string& cvar) const;
-    int fires(const std::string& kind) const;
+    std::vector<host::JournalEntry> ops(host::Call op) const;
+    std::vector<host::JournalEntry> opsOn(host::Call op, const std::string& cvar) const;
+    int fires(host::Call kind) const;
     int consoleLinesStartingWith(const std::string& prefix) const;
 
     TrovekMod::Plugin::PluginSettingsWindow* page = nullptr;

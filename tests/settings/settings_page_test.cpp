@@ -26,10 +26,9 @@ std::vector<std::int64_t> valuesWritten(const std::vector<host::JournalEntry>& s
     return values;
 }
 
-std::size_t indexOf(const std::vector<host::JournalEntry>& entries, bool fire, const std::string& name,
-                    std::size_t from = 0) {
+std::size_t indexOf(const std::vector<host::JournalEntry>& entries, host::Call call, std::size_t from = 0) {
     for (std::size_t i = from; i < entries.size(); ++i) {
-        if (entries[i].fire == fire && entries[i].name == name) return i;
+        if (testkit::isCall(entries[i], call)) return i;
     }
     return entries.size();
 }
@@ -38,12 +37,12 @@ TEST_F(SettingsPageTest, TheHostAttachesItsContextOnceAndTitlesTheWindowWithTheP
     EXPECT_EQ(page->GetSettingsTitle(), "Vandrel");
     EXPECT_EQ(screen->title(), "Vandrel");
     for (int i = 0; i < 3; ++i) frame();
-    EXPECT_EQ(fires("attach_ui"), 1);
-    EXPECT_EQ(fires("settings"), 3);
+    EXPECT_EQ(fires(host::Call::AttachUi), 1);
+    EXPECT_EQ(fires(host::Call::Settings), 3);
 
     // Handing over the context touches nothing of the host.
     const auto& entries = host.journal().entries();
-    const std::size_t attach = indexOf(entries, true, "attach_ui");
+    const std::size_t attach = indexOf(entries, host::Call::AttachUi);
     ASSERT_LT(attach + 1, entries.size());
     EXPECT_TRUE(entries[attach + 1].fire) << entries[attach + 1].name;
 
@@ -95,26 +94,26 @@ TEST_F(SettingsPageTest, AClickHandsOneCallbackToExecuteThatStartsTheRunAfterThe
     const ImVec2 button = centreOf(kButton);
     frame({button, false});
     frame({button, true});
-    EXPECT_THAT(ops("GameWrapper::Execute"), IsEmpty()) << "a press alone is no click";
+    EXPECT_THAT(ops(host::Call::GameExecute), IsEmpty()) << "a press alone is no click";
 
     host.journal().clear();
     frame({button, false});
     const auto& entries = host.journal().entries();
-    ASSERT_EQ(ops("GameWrapper::Execute").size(), 1u);
-    auto commands = ops("CVarManagerWrapper::executeCommand");
+    ASSERT_EQ(ops(host::Call::GameExecute).size(), 1u);
+    auto commands = ops(host::Call::CvarManagerExecuteCommand);
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(testkit::argText(commands[0], 0), "beginVandrel");
     EXPECT_EQ(std::get<bool>(commands[0].args.at(1)), true);
 
     // The page finishes (its last act is writing the difficulty back) before
     // the host runs the queued callback, which then issues the command.
-    const std::size_t drawn = indexOf(entries, true, "settings");
-    const std::size_t handed = indexOf(entries, false, "GameWrapper::Execute");
-    const std::size_t run = indexOf(entries, true, "execute");
-    const std::size_t issued = indexOf(entries, false, "CVarManagerWrapper::executeCommand");
+    const std::size_t drawn = indexOf(entries, host::Call::Settings);
+    const std::size_t handed = indexOf(entries, host::Call::GameExecute);
+    const std::size_t run = indexOf(entries, host::Call::Execute);
+    const std::size_t issued = indexOf(entries, host::Call::CvarManagerExecuteCommand);
     std::size_t lastPageOp = handed;
     for (std::size_t i = handed; i < run; ++i) {
-        if (!entries[i].fire && entries[i].name == "CVarWrapper::setValue") lastPageOp = i;
+        if (testkit::isCall(entries[i], host::Call::CvarSetValue)) lastPageOp = i;
     }
     EXPECT_LT(drawn, handed);
     EXPECT_LT(handed, lastPageOp);
@@ -125,8 +124,8 @@ TEST_F(SettingsPageTest, AClickHandsOneCallbackToExecuteThatStartsTheRunAfterThe
     // Nothing more is queued or issued on later frames.
     frame({button, false});
     frame();
-    EXPECT_EQ(ops("GameWrapper::Execute").size(), 1u);
-    EXPECT_EQ(ops("CVarManagerWrapper::executeCommand").size(), 1u);
+    EXPECT_EQ(ops(host::Call::GameExecute).size(), 1u);
+    EXPECT_EQ(ops(host::Call::CvarManagerExecuteCommand).size(), 1u);
 }
 
 TEST_F(SettingsPageTest, TwoClicksHandTwoCallbacksEachIssuingTheCommandOnce) {
@@ -135,9 +134,9 @@ TEST_F(SettingsPageTest, TwoClicksHandTwoCallbacksEachIssuingTheCommandOnce) {
     host.journal().clear();
     click(button);
     click(button);
-    EXPECT_EQ(ops("GameWrapper::Execute").size(), 2u);
-    EXPECT_EQ(fires("execute"), 2);
-    auto commands = ops("CVarManagerWrapper::executeCommand");
+    EXPECT_EQ(ops(host::Call::GameExecute).size(), 2u);
+    EXPECT_EQ(fires(host::Call::Execute), 2);
+    auto commands = ops(host::Call::CvarManagerExecuteCommand);
     ASSERT_EQ(commands.size(), 2u);
     for (const auto& command : commands) EXPECT_EQ(testkit::argText(command, 0), "beginVandrel");
     // A run in progress is started again: the notifier tests nothing.
@@ -161,17 +160,17 @@ TEST_P(SettingsSwitchTest, EachClickWritesTheNewStateOnceAndNothingElse) {
     host.journal().clear();
 
     click(box);
-    EXPECT_THAT(valuesWritten(opsOn("CVarWrapper::setValue", c.cvar)), ElementsAre(c.afterOneClick));
+    EXPECT_THAT(valuesWritten(opsOn(host::Call::CvarSetValue, c.cvar)), ElementsAre(c.afterOneClick));
     EXPECT_EQ(host.console().findCvar(c.cvar)->value, std::to_string(c.afterOneClick));
-    EXPECT_EQ(fires("cvar_changed"), 1);
+    EXPECT_EQ(fires(host::Call::CvarChanged), 1);
 
     // The next click writes the state back, once.
     click(box);
-    EXPECT_THAT(valuesWritten(opsOn("CVarWrapper::setValue", c.cvar)), ElementsAre(c.afterOneClick, 1 - c.afterOneClick));
+    EXPECT_THAT(valuesWritten(opsOn(host::Call::CvarSetValue, c.cvar)), ElementsAre(c.afterOneClick, 1 - c.afterOneClick));
 
     for (const drill::ConsoleVariable& other : drill::kConsoleVariables) {
         if (other.control != drill::PageControl::Checkbox || std::string(other.name) == c.cvar) continue;
-        EXPECT_THAT(opsOn("CVarWrapper::setValue", other.name), IsEmpty()) << other.name;
+        EXPECT_THAT(opsOn(host::Call::CvarSetValue, other.name), IsEmpty()) << other.name;
     }
 }
 
@@ -195,13 +194,13 @@ TEST_F(SettingsPageTest, DrawingWithoutAClickWritesNoSwitchAndTheUntouchedSlider
     }
     for (const drill::ConsoleVariable& row : drill::kConsoleVariables) {
         if (row.control != drill::PageControl::Checkbox) continue;
-        EXPECT_THAT(opsOn("CVarWrapper::setValue", row.name), IsEmpty()) << row.name;
+        EXPECT_THAT(opsOn(host::Call::CvarSetValue, row.name), IsEmpty()) << row.name;
     }
     // "400.0" reads as 400 and is written back as 400 on every frame: the
     // host sees no change, so no callback and no "Difficulty: " line.
-    const auto written = valuesWritten(opsOn("CVarWrapper::setValue", "vandrel_difficulty"));
+    const auto written = valuesWritten(opsOn(host::Call::CvarSetValue, "vandrel_difficulty"));
     EXPECT_EQ(written, std::vector<std::int64_t>(stops.size() * 2, 400));
-    EXPECT_EQ(fires("cvar_changed"), 0);
+    EXPECT_EQ(fires(host::Call::CvarChanged), 0);
     EXPECT_EQ(consoleLinesStartingWith("Difficulty: "), 0);
     EXPECT_EQ(host.console().findCvar("vandrel_difficulty")->value, "400.0");
 }
@@ -218,8 +217,8 @@ TEST_F(SettingsPageTest, TheSliderWritesBackWhatItReadInTheSameFrameEveryFrame) 
     std::vector<std::int64_t> written;
     for (const auto& entry : host.journal().entries()) {
         if (entry.fire || entry.obj != "cvar:vandrel_difficulty") continue;
-        if (entry.name == "CVarWrapper::getIntValue") read.push_back(std::get<std::int64_t>(*entry.ret));
-        if (entry.name == "CVarWrapper::setValue") {
+        if (testkit::isCall(entry, host::Call::CvarGetIntValue)) read.push_back(std::get<std::int64_t>(*entry.ret));
+        if (testkit::isCall(entry, host::Call::CvarSetValue)) {
             ASSERT_EQ(read.size(), written.size() + 1) << "each write follows its own frame's read";
             written.push_back(intArg(entry));
         }
@@ -266,11 +265,11 @@ TEST_P(SettingsMissingVariableTest, CutsThePageShortAtThatWidget) {
     frame();
     EXPECT_EQ(pageLabels(), c.shown);
     std::vector<std::string> lookedUp;
-    for (const auto& entry : ops("CVarManagerWrapper::getCvar")) lookedUp.push_back(testkit::argText(entry, 0));
+    for (const auto& entry : ops(host::Call::CvarManagerGetCvar)) lookedUp.push_back(testkit::argText(entry, 0));
     EXPECT_EQ(lookedUp, c.lookedUp);
     // The widgets that are drawn still work.
     click(centreOf(kButton));
-    EXPECT_EQ(ops("CVarManagerWrapper::executeCommand").size(), 1u);
+    EXPECT_EQ(ops(host::Call::CvarManagerExecuteCommand).size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -30,9 +30,9 @@ struct EarlyEnd {
     int loads;  // "load" fires in the trace; each must be matched by an "unload"
 };
 
-int firesNamed(const std::vector<testkit::TraceLine>& lines, const char* name) {
+int firesOf(const std::vector<testkit::TraceLine>& lines, host::Call fire) {
     int count = 0;
-    for (const auto& line : lines) count += line.isFire(name) ? 1 : 0;
+    for (const auto& line : lines) count += line.isFire(fire) ? 1 : 0;
     return count;
 }
 
@@ -75,8 +75,8 @@ TEST(DrillSession, EndedEarlyUnloadsThePluginAndStillWritesTheSessionLine) {
         const auto lines = testkit::readTrace(path);
         ASSERT_FALSE(lines.empty()) << c.name;
         EXPECT_EQ(lines.front().kind, testkit::TraceLine::Kind::Session) << c.name;
-        EXPECT_EQ(firesNamed(lines, "load"), c.loads) << c.name;
-        EXPECT_EQ(firesNamed(lines, "unload"), c.loads) << c.name;
+        EXPECT_EQ(firesOf(lines, host::Call::Load), c.loads) << c.name;
+        EXPECT_EQ(firesOf(lines, host::Call::Unload), c.loads) << c.name;
         // A loaded plugin's variables are in the session line however it ended.
         if (c.loads > 0) {
             EXPECT_TRUE(lines.front().json()["session"]["cvars"].contains("vandrel_difficulty")) << c.name;

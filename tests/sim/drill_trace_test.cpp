@@ -19,6 +19,7 @@ using namespace testkit;
 
 using nlohmann::json;
 using Kind = TraceLine::Kind;
+using host::Call;
 
 constexpr double kClockStart = 1767225600000.0;
 
@@ -65,7 +66,7 @@ TEST(DrillTrace, ShowsFiftyShotsFiredAsPlannedWithLockedInputAndTheHudAgreeingWi
             EXPECT_TRUE(hookSetNeutral) << "an input hook between a reset and its firing left the input alone";
             ++lockedFrames;
         }
-        if (fire == "drawable") seen.lastHud = drawing;
+        if (fire == host::callName(Call::Drawable)) seen.lastHud = drawing;
     };
 
     for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -78,16 +79,16 @@ TEST(DrillTrace, ShowsFiftyShotsFiredAsPlannedWithLockedInputAndTheHudAgreeingWi
 
         if (expectVelocity && line.kind == Kind::Op) {
             const json call = line.json();
-            EXPECT_EQ(line.name, "ActorWrapper::SetVelocity") << "line " << i + 1;
+            EXPECT_TRUE(line.isOp(Call::ActorSetVelocity)) << "line " << i + 1 << ": " << line.raw;
             EXPECT_EQ(call["obj"], "ball");
             EXPECT_EQ(call["args"][0], *expectVelocity);
-            if (line.name == "ActorWrapper::SetVelocity" && call["args"][0] == *expectVelocity) ++seen.velocityChecks;
+            if (line.isOp(Call::ActorSetVelocity) && call["args"][0] == *expectVelocity) ++seen.velocityChecks;
             expectVelocity.reset();
         }
 
         if (line.kind == Kind::Fire) {
             closeCallback();
-            fire = line.name == "hook" ? firstTextArg(line) : line.name;
+            fire = line.isFire(Call::Hook) ? firstTextArg(line) : line.name;
             hookSetNeutral = false;
             drawing.clear();
             seen.lastFire = fire;
@@ -100,27 +101,29 @@ TEST(DrillTrace, ShowsFiftyShotsFiredAsPlannedWithLockedInputAndTheHudAgreeingWi
             continue;
         }
         if (line.kind == Kind::Sim) {
-            if (line.name == "input") inputNeutral = line.raw.find("\"input\":\"" + kNeutralInput + "\"") != std::string::npos;
+            if (line.isSim(sim::trace::kInput)) {
+                inputNeutral = line.json()[sim::trace::kInput.fields[0].name] == kNeutralInput;
+            }
             continue;
         }
 
         // A call the plugin made.
         EXPECT_TRUE(objects.count(line.obj) || line.obj.rfind("cvar:", 0) == 0) << "line " << i + 1 << ": " << line.raw;
-        if (line.isOp("PlayerControllerWrapper::SetVehicleInput")) {
+        if (line.isOp(Call::ControllerSetVehicleInput)) {
             ASSERT_EQ(fire, kInputOverrideFunction) << "line " << i + 1;
             hookSetNeutral = firstTextArg(line) == kNeutralInput;
-        } else if (line.isOp("ServerWrapper::DestroyBalls")) {
+        } else if (line.isOp(Call::ServerDestroyBalls)) {
             EXPECT_FALSE(lockWindow) << "a reset before the last shot was fired, line " << i + 1;
             lockWindow = true;
             lockedFrames = 0;
-        } else if (line.isOp("CVarManagerWrapper::log")) {
+        } else if (line.isOp(Call::CvarManagerLog)) {
             const std::string text = firstTextArg(line);
             if (text.rfind("SPEED == ", 0) == 0) {
                 EXPECT_EQ(pendingSpeed, -1) << "two speed lines for one shot, line " << i + 1;
                 pendingSpeed = std::stoll(text.substr(9));
                 seen.speedLines.push_back(pendingSpeed);
             }
-        } else if (line.isOp("ServerWrapper::GenerateShot")) {
+        } else if (line.isOp(Call::ServerGenerateShot)) {
             const json call = line.json();
             ASSERT_NE(pendingSpeed, -1) << "a shot without its speed line, line " << i + 1;
             EXPECT_EQ(call["args"][2].get<double>(), static_cast<double>(pendingSpeed)) << "line " << i + 1;
@@ -130,9 +133,9 @@ TEST(DrillTrace, ShowsFiftyShotsFiredAsPlannedWithLockedInputAndTheHudAgreeingWi
             EXPECT_TRUE(lockWindow) << "a shot fired without a reset before it, line " << i + 1;
             seen.lockedFramesPerShot.push_back(lockedFrames);
             lockWindow = false;
-        } else if (line.isOp("BallWrapper::DoExplode")) {
+        } else if (line.isOp(Call::BallDoExplode)) {
             ++seen.explosions;
-        } else if (line.isOp("CanvasWrapper::DrawString")) {
+        } else if (line.isOp(Call::CanvasDrawString)) {
             const std::string text = firstTextArg(line);
             drawing.push_back(text);
             const sim::HudLine hud = sim::readHudLine(text);
@@ -179,7 +182,7 @@ TEST(DrillTrace, ShowsFiftyShotsFiredAsPlannedWithLockedInputAndTheHudAgreeingWi
     // The end: at least a simulated second after the completion line, then the unload.
     ASSERT_TRUE(seen.completedAt);
     EXPECT_GE(seen.lastTickAt - *seen.completedAt, 1000.0);
-    EXPECT_EQ(seen.lastFire, "unload");
+    EXPECT_EQ(seen.lastFire, host::callName(Call::Unload));
 
     // The HUD's last texts agree with the summary.
     EXPECT_EQ(seen.lastHud, (std::vector<std::string>{"Score: " + std::to_string(seen.score),

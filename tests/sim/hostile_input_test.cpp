@@ -69,7 +69,7 @@ TEST_P(TypedByteStrings, ReachEveryOutputWithoutEndingTheRun) {
     ASSERT_NO_FATAL_FAILURE(expectTraceOfJsonLines(dir + "/t.jsonl"));
     bool notified = false;
     for (const auto& line : readTrace(dir + "/t.jsonl")) {
-        if (!line.isFire("notifier")) continue;
+        if (!line.isFire(host::Call::Notifier)) continue;
         const json args = line.json()["args"];
         ASSERT_EQ(args.size(), 2u) << line.raw;
         EXPECT_EQ(args[1], c.mended);

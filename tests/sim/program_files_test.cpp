@@ -398,7 +398,7 @@ TEST_P(Signals, EndTheRunWithTheirCodeAWholeTraceAndAnInterruptedSummary) {
     for (const auto& line : lines) {
         if (line.kind == TraceLine::Kind::Fire) lastFire = line.name;
     }
-    EXPECT_EQ(lastFire, "unload");
+    EXPECT_EQ(lastFire, host::callName(host::Call::Unload));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stop, Signals,

@@ -173,7 +173,7 @@ TEST(Program, ADrillCutShortByMaxSecondsExitsOneAndStillLeavesItsFiles) {
         if (line.kind == TraceLine::Kind::Fire) lastFire = &line;
     }
     ASSERT_NE(lastFire, nullptr);
-    EXPECT_EQ(lastFire->name, "unload");
+    EXPECT_TRUE(lastFire->isFire(host::Call::Unload)) << lastFire->raw;
     EXPECT_EQ(lines.back().t - lines.front().json()["session"]["clock_start"].get<double>(), 6000.0);
 
     const json summary = json::parse(readFile(dir + "/summary.json"));
@@ -200,8 +200,8 @@ TEST(Program, ExecSetsTheConsoleBeforeTheDrillAndTheSessionShowsIt) {
     std::vector<json> changes;
     int starts = 0;
     for (const auto& line : lines) {
-        if (line.isFire("cvar_changed")) changes.push_back(line.json()["args"]);
-        if (line.isFire("notifier")) {
+        if (line.isFire(host::Call::CvarChanged)) changes.push_back(line.json()["args"]);
+        if (line.isFire(host::Call::Notifier)) {
             EXPECT_EQ(line.json()["args"], json::array({"beginVandrel"}));
             EXPECT_EQ(changes.size(), 3u) << "the drill started before the variables were set";
             ++starts;

@@ -70,8 +70,12 @@ TEST(TraceLines, SessionAndSimLinesKeepTheirFieldOrder) {
     EXPECT_EQ(sim::sessionLine(session),
               "{\"session\":{\"seed\":4294967295,\"frame_hz\":120,\"ball_radius\":91.25,\"clock_start\":1767225600000,"
               "\"cvars\":{\"say \\\"hi\\\"\":\"a\\\\b\"}}}");
-    EXPECT_EQ(sim::simLine(1767225600008.0, "goal", {{"ball", Vector{0.1f, -5300, 91.25f}}, {"in", true}}),
-              "{\"t\":1767225600008,\"sim\":\"goal\",\"ball\":[0.1,-5300,91.25],\"in\":true}");
+    EXPECT_EQ(sim::simLine<sim::trace::kGoal>(1767225600008.0, Vector{0.1f, -5300, 91.25f}),
+              "{\"t\":1767225600008,\"sim\":\"goal\",\"ball\":[0.1,-5300,91.25]}");
+    EXPECT_EQ(sim::simLine<sim::trace::kTouch>(1767225600016.0, Vector{1, 2, 3}, Vector{-4.5f, 0, 17}),
+              "{\"t\":1767225600016,\"sim\":\"touch\",\"ball\":[1,2,3],\"car\":[-4.5,0,17]}");
+    EXPECT_EQ(sim::simLine<sim::trace::kInput>(1767225600024.0, ControllerInput{}, true),
+              "{\"t\":1767225600024,\"sim\":\"input\",\"input\":\"" + std::string(64, '0') + "\",\"overridden\":true}");
 }
 
 TEST(TraceLines, TextsAreEscapedAsTheJsonLibraryWouldEscapeThem) {

@@ -76,9 +76,6 @@ public:
     void callPlugin(Call kind, std::span<const ValueView> args, const std::function<void()>& call) {
         guard_.call(kind, args, call);
     }
-    // The same by the fire's name ("settings", ...); throws std::invalid_argument
-    // for a name that is no fire's.
-    void callPlugin(std::string_view kind, std::span<const ValueView> args, const std::function<void()>& call);
     int exceptionsCaught() const { return guard_.exceptionsCaught(); }
 
     // --------------------------- journal helpers for the wrapper definitions

@@ -28,8 +28,8 @@ SettingsScreen::SettingsScreen(Host& host, TrovekMod::Plugin::PluginSettingsWind
     io.Fonts->Build();
     ImGui::SetCurrentContext(previous);
 
-    host_.callPlugin("attach_ui", {}, [&] { page_.AttachUiContext(reinterpret_cast<std::uintptr_t>(context_)); });
-    host_.callPlugin("settings_title", {}, [&] { title_ = page_.GetSettingsTitle(); });
+    host_.callPlugin(host::Call::AttachUi, {}, [&] { page_.AttachUiContext(reinterpret_cast<std::uintptr_t>(context_)); });
+    host_.callPlugin(host::Call::SettingsTitle, {}, [&] { title_ = page_.GetSettingsTitle(); });
 }
 
 SettingsScreen::~SettingsScreen() { ImGui::DestroyContext(context_); }
@@ -47,7 +47,7 @@ void SettingsScreen::frame(Pointer pointer) {
         ImGui::SetNextWindowPos(layout_.windowPosition);
         ImGui::SetNextWindowSize(layout_.windowSize);
         if (ImGui::Begin(title_.c_str(), nullptr, kPageWindowFlags)) {
-            host_.callPlugin("settings", {}, [&] { page_.DrawSettings(); });
+            host_.callPlugin(host::Call::Settings, {}, [&] { page_.DrawSettings(); });
         }
         ImGui::End();
         ImGui::Render();

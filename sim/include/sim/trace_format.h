@@ -5,8 +5,8 @@
 // callers that want one line or one value.
 
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,6 +16,7 @@
 
 #include "host/journal.h"
 #include "sim/float_text.h"
+#include "sim/trace_vocabulary.h"
 
 namespace sim {
 
@@ -35,11 +36,6 @@ struct TraceSession {
     std::vector<std::pair<std::string, std::string>> cvars;  // name, value text, in registration order
 };
 
-// A host-side event that is no call across the boundary, such as a goal
-// physically scored: {"t":T,"sim":KIND,<fields in the order given>}.
-using TraceField = std::pair<std::string_view, host::ValueView>;
-using TraceFields = std::initializer_list<TraceField>;
-
 // The text of the clock reading last written. Every line of a frame has the
 // same reading, so a writer that keeps one of these formats it once a frame.
 struct TraceClockText {
@@ -49,13 +45,32 @@ struct TraceClockText {
     char text[kMaxNumberText];
 };
 
+// What appendSimLine (below) writes, for a kind and values already checked
+// to match it.
+void appendSimFields(TraceBuffer& out, double t, trace::SimKindView kind, std::span<const host::ValueView> values);
+
 // Each appends one line, without its newline.
 void appendTraceLine(TraceBuffer& out, const host::JournalRecord& record, TraceClockText* clock = nullptr);
 void appendSessionLine(TraceBuffer& out, const TraceSession& session);
-void appendSimLine(TraceBuffer& out, double t, std::string_view kind, TraceFields fields);
+
+// A host-side event that is no call across the boundary, such as a goal
+// physically scored: {"t":T,"sim":KIND,<the kind's fields>}. The values are
+// the kind's fields in its order (sim/trace_vocabulary.h), checked when
+// compiled: a line cannot carry a field the vocabulary lacks.
+template <const auto& Kind, typename... Values>
+void appendSimLine(TraceBuffer& out, double t, const Values&... values) {
+    static_assert(trace::takes<Kind, Values...>(), "a sim line takes its kind's fields, in order");
+    const host::ValueView views[sizeof...(Values)] = {host::ValueView(values)...};
+    appendSimFields(out, t, Kind, views);
+}
 
 std::string traceLine(const host::JournalRecord& record);
 std::string sessionLine(const TraceSession& session);
-std::string simLine(double t, std::string_view kind, TraceFields fields);
+template <const auto& Kind, typename... Values>
+std::string simLine(double t, const Values&... values) {
+    TraceBuffer out;
+    appendSimLine<Kind>(out, t, values...);
+    return fmt::to_string(out);
+}
 
 }  // namespace sim

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "host/journal.h"
 #include "host/output_file.h"
 #include "sim/trace_format.h"
+#include "sim/trace_vocabulary.h"
 
 namespace sim {
 
@@ -42,7 +44,14 @@ public:
     TraceWriter& operator=(const TraceWriter&) = delete;
 
     void journal(const host::JournalRecord& record);
-    void sim(double t, std::string_view kind, TraceFields fields);
+    // A line of the simulator's own: the kind's fields, in its order, checked
+    // when compiled (sim/trace_vocabulary.h).
+    template <const auto& Kind, typename... Values>
+    void sim(double t, const Values&... values) {
+        static_assert(trace::takes<Kind, Values...>(), "a sim line takes its kind's fields, in order");
+        const host::ValueView views[sizeof...(Values)] = {host::ValueView(values)...};
+        simFields(t, Kind, views);
+    }
     void session(const TraceSession& session);
     bool hasSession() const { return sessionWritten_; }
 
@@ -68,6 +77,7 @@ private:
     template <typename Format>
     void put(Format&& format);
     void putHeld();
+    void simFields(double t, trace::SimKindView kind, std::span<const host::ValueView> values);
     void flush();
 
     host::OutputFile out_;

@@ -1,0 +1,133 @@
+#pragma once
+
+// The trace's words in one place: the keys that give each line its shape and
+// the simulator's own line kinds with their fields, in the order written.
+// The calls' names (the fire kinds, "Class::Method") are the journal's, in
+// host/journal_call.h. The writer, the readers and the docs' check all read
+// these, so a field is added or renamed here and nowhere else.
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <type_traits>
+
+#include "trovekmod/value_types.h"
+
+namespace sim::trace {
+
+// ------------------------------------------------------- the lines' shapes
+// {"session":{...}}, {"t":MS,"fire":KIND,"args":[...]},
+// {"t":MS,"op":"Class::Method","obj":OBJ,"args":[...],"ret":R},
+// {"t":MS,"sim":KIND,<the kind's fields>}.
+inline constexpr std::string_view kSessionKey = "session";
+inline constexpr std::string_view kTimeKey = "t";
+inline constexpr std::string_view kFireKey = "fire";
+inline constexpr std::string_view kOpKey = "op";
+inline constexpr std::string_view kObjKey = "obj";
+inline constexpr std::string_view kArgsKey = "args";
+inline constexpr std::string_view kRetKey = "ret";
+inline constexpr std::string_view kSimKey = "sim";
+
+// ------------------------------------------------- the simulator's lines
+// What a field holds, and so how it is written.
+enum class FieldType {
+    Position,  // a Vector: [x,y,z], three numbers
+    Input,     // a ControllerInput: its 32 bytes as 64 hex digits in a string
+    Flag,      // a bool: true or false
+};
+
+struct Field {
+    std::string_view name;
+    FieldType type;
+};
+
+template <std::size_t N>
+struct SimKind {
+    std::string_view name;
+    std::array<Field, N> fields;
+};
+
+// Whenever the input the car drives with changes (the keeper bot's own, or
+// the drill's override).
+inline constexpr SimKind<2> kInput{"input", {{{"input", FieldType::Input}, {"overridden", FieldType::Flag}}}};
+// Each new contact of the player's car with the ball.
+inline constexpr SimKind<2> kTouch{"touch", {{{"ball", FieldType::Position}, {"car", FieldType::Position}}}};
+// The ball wholly past the defended goal line.
+inline constexpr SimKind<1> kGoal{"goal", {{{"ball", FieldType::Position}}}};
+// The keeper bot sets off to clear a shot that got away.
+inline constexpr SimKind<1> kClear{"clear", {{{"ball", FieldType::Position}}}};
+
+// Any kind, for code that goes through them all (readers, the docs' check).
+struct SimKindView {
+    std::string_view name;
+    std::span<const Field> fields;
+
+    template <std::size_t N>
+    constexpr SimKindView(const SimKind<N>& kind) : name(kind.name), fields(kind.fields) {}
+};
+
+inline constexpr std::array<SimKindView, 4> kSimKinds{kInput, kTouch, kGoal, kClear};
+
+// The kind of that name, if the vocabulary has one.
+constexpr std::optional<SimKindView> simKindNamed(std::string_view name) {
+    for (const SimKindView& kind : kSimKinds) {
+        if (kind.name == name) return kind;
+    }
+    return std::nullopt;
+}
+
+// --------------------------------------------- what the writer may be given
+// The type of value a field takes; none for any other type.
+template <typename Value>
+constexpr std::optional<FieldType> fieldTypeOf() {
+    using Plain = std::remove_cvref_t<Value>;
+    if constexpr (std::is_same_v<Plain, Vector>) return FieldType::Position;
+    else if constexpr (std::is_same_v<Plain, ControllerInput>) return FieldType::Input;
+    else if constexpr (std::is_same_v<Plain, bool>) return FieldType::Flag;
+    else return std::nullopt;
+}
+
+// Whether `Values` are the kind's fields, one each, in its order: what the
+// writer checks when it is compiled.
+template <const auto& Kind, typename... Values>
+constexpr bool takes() {
+    constexpr std::array<std::optional<FieldType>, sizeof...(Values)> given{fieldTypeOf<Values>()...};
+    if (given.size() != Kind.fields.size()) return false;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        if (given[i] != Kind.fields[i].type) return false;
+    }
+    return true;
+}
+
+// The names are written as they are, unescaped: none may need escaping.
+constexpr bool plainName(std::string_view name) {
+    if (name.empty()) return false;
+    for (char c : name) {
+        if (c < 0x20 || c == 0x7f || c == '"' || c == '\\') return false;
+    }
+    return true;
+}
+
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < kSimKinds.size(); ++i) {
+            if (!plainName(kSimKinds[i].name)) return false;
+            for (std::size_t j = 0; j < i; ++j) {
+                if (kSimKinds[j].name == kSimKinds[i].name) return false;
+            }
+            for (std::size_t f = 0; f < kSimKinds[i].fields.size(); ++f) {
+                const std::string_view field = kSimKinds[i].fields[f].name;
+                // The first two keys of a sim line are the clock and the kind.
+                if (!plainName(field) || field == kTimeKey || field == kSimKey) return false;
+                for (std::size_t g = 0; g < f; ++g) {
+                    if (kSimKinds[i].fields[g].name == field) return false;
+                }
+            }
+        }
+        return true;
+    }(),
+    "every sim kind and field has a plain name of its own");
+
+}  // namespace sim::trace
