@@ -64,3 +64,17 @@ def difference(path, name, quoted, fresh):
                                         masked(fresh).splitlines(keepends=True),
                                         fromfile=f"{path} ({name}, as quoted)",
                                         tofile=f"{path} ({name}, as the program prints it now)"))
+
+
+def unexplained(names, text, block_name, heading="## Settings"):
+    """The names the section under `heading` does not explain in its own words: a name counts when it stands
+    in the prose as (`name`), outside the generated block, which only lists it."""
+    start = text.find("\n" + heading + "\n")
+    if start < 0:
+        raise BlockError(f"no section {heading!r}")
+    end = text.find("\n## ", start + 1)
+    section = text[start:end if end >= 0 else len(text)]
+    block_start = section.find(opening(block_name))
+    if block_start >= 0:
+        section = section[:block_start] + section[section.find(END, block_start):]
+    return [name for name in names if f"(`{name}`)" not in section]

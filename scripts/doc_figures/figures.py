@@ -141,3 +141,4 @@ def output_sizes(sim):
         rows.append([f"{hz}", f"{trace_bytes / 1e6:,.1f} MB ({trace_bytes:,} bytes)", f"{lines:,}",
                      f"{page_bytes / 1e6:,.2f} MB ({page_bytes:,} bytes)"])
     return padded_table(["Frames a second", "Trace", "Trace lines", "Replay page"], rows)
+

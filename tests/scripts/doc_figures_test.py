@@ -108,5 +108,26 @@ class VariableListing(unittest.TestCase):
                          "| wide cell | b \\| c      |\n")
 
 
+class ExplainedVariables(unittest.TestCase):
+    """A generated table lists the variables; the prose around it must explain each, as (`name`)."""
+    GUIDE = ("# Guide\n\n## Settings\n\n<!-- figures: vars -->\n| `a` | (`b`) |\n<!-- /figures -->\n\n"
+             "- *A* (`a`): does a.\n\n## Other\n\n- *C* (`c`): said elsewhere.\n")
+
+    def test_only_the_sections_own_prose_counts(self):
+        cases = [  # names, the ones left unexplained
+            (["a"], []),
+            (["a", "b"], ["b"]),   # in the generated block only
+            (["a", "c"], ["c"]),   # in another section only
+            (["d"], ["d"]),
+        ]
+        for names, missing in cases:
+            with self.subTest(names=names):
+                self.assertEqual(blocks.unexplained(names, self.GUIDE, "vars"), missing)
+
+    def test_a_guide_without_the_section_is_an_error(self):
+        with self.assertRaises(blocks.BlockError):
+            blocks.unexplained(["a"], "# Guide\n\n## Other\n", "vars")
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -36,6 +36,10 @@ const char* kindName(host::ViewShape::Kind kind) {
 }
 
 TEST(KeeperView, DrawsTheSharedFixturesShapes) {
+    // The fixture is the picture as it should be; a look changed on purpose
+    // writes it again, and the browser test then holds the page to it too.
+    SCOPED_TRACE("a change of the scene meant to show: build/default/tests/write_keeper_scene_shapes "
+                 "tests/sim/keeper_scene_shapes.json, and say so in the change");
     const json fixture = readJson(VANDREL_KEEPER_SCENE_SHAPES);
     ASSERT_GE(fixture["worlds"].size(), 2u);
     for (const auto& w : fixture["worlds"]) {
