@@ -65,6 +65,17 @@ std::vector<SceneShape> arena() {
 
 }  // namespace
 
+std::array<double, 3> outwardNormal(const std::array<Vector, 8>& corners, const CarFace& face) {
+    const Vector& p0 = corners[static_cast<std::size_t>(face.corners[0])];
+    const Vector& p1 = corners[static_cast<std::size_t>(face.corners[1])];
+    const Vector& p2 = corners[static_cast<std::size_t>(face.corners[2])];
+    // The differences in float, as the picture has always taken them: a face
+    // nearly edge-on is culled the same way as before.
+    const double ux = p1.X - p0.X, uy = p1.Y - p0.Y, uz = p1.Z - p0.Z;
+    const double vx = p2.X - p0.X, vy = p2.Y - p0.Y, vz = p2.Z - p0.Z;
+    return {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
+}
+
 const KeeperScene& keeperScene() {
     static const KeeperScene scene{kSky,
                                    arena(),

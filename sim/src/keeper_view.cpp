@@ -63,15 +63,12 @@ void addCar(Builder& b, const host::Car& car, const std::array<CarFace, 6>& face
     const auto c = carCorners(car);
     const Vector eye = kKeeperCamera.eye;
     for (const CarFace& face : faces) {
-        const Vector& p0 = c[static_cast<std::size_t>(face.corners[0])];
-        const Vector& p1 = c[static_cast<std::size_t>(face.corners[1])];
-        const Vector& p2 = c[static_cast<std::size_t>(face.corners[2])];
-        const double ux = p1.X - p0.X, uy = p1.Y - p0.Y, uz = p1.Z - p0.Z;
-        const double vx = p2.X - p0.X, vy = p2.Y - p0.Y, vz = p2.Z - p0.Z;
-        const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
-        const double facing = nx * (eye.X - p0.X) + ny * (eye.Y - p0.Y) + nz * (eye.Z - p0.Z);
+        const auto at = [&](std::size_t k) { return c[static_cast<std::size_t>(face.corners[k])]; };
+        const Vector p0 = at(0);
+        const auto n = outwardNormal(c, face);
+        const double facing = n[0] * (eye.X - p0.X) + n[1] * (eye.Y - p0.Y) + n[2] * (eye.Z - p0.Z);
         if (facing <= 0.0) continue;
-        b.polygon(std::array<Vector, 4>{p0, p1, p2, c[static_cast<std::size_t>(face.corners[3])]}, face.color);
+        b.polygon(std::array<Vector, 4>{p0, at(1), at(2), at(3)}, face.color);
     }
 }
 

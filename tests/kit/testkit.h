@@ -20,6 +20,8 @@
 //   kit/frame_scene.h   FrameScene: the plugin loaded and driven into one
 //                       phase of the shot cycle, for one frame's entry points
 //                       (benchmarks, the allocation test, the profile).
+//   kit/view_shapes.h   shapeKindName: a flat shape's kind as the keeper
+//                       scene's fixture spells it (its writer and its test).
 //
 // Library vandrel_test_kit_gtest: GoogleTest and POSIX, tests only.
 //   kit/host_fixture.h  EngineTest (an engine in-process) and PluginTest (the

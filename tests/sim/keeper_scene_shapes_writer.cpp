@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kit/view_shapes.h"
 #include "sim/keeper_scene.h"
 #include "sim/keeper_view.h"
 #include "sim/view_camera.h"
@@ -35,26 +36,13 @@ double rounded(double v) { return std::round(v * 1e4) / 1e4; }
 
 Json xyz(Vector v) { return Json::array({rounded(v.X), rounded(v.Y), rounded(v.Z)}); }
 
-const char* kindName(host::ViewShape::Kind kind) {
-    switch (kind) {
-        case host::ViewShape::Kind::Polygon: return "polygon";
-        case host::ViewShape::Kind::Line: return "line";
-        case host::ViewShape::Kind::Disc: return "disc";
-    }
-    return "?";
-}
-
 // A face nearly edge-on could fall either side of the cull in the page's
 // doubles: such a world would make a fixture that tests nothing but rounding.
 bool facesClearlyTurned(const std::array<Vector, 8>& c) {
     const Vector eye = sim::kKeeperCamera.eye;
     for (const sim::CarFace& face : sim::keeperScene().carFaces) {
         const Vector& p0 = c[static_cast<std::size_t>(face.corners[0])];
-        const Vector& p1 = c[static_cast<std::size_t>(face.corners[1])];
-        const Vector& p2 = c[static_cast<std::size_t>(face.corners[2])];
-        const double ux = p1.X - p0.X, uy = p1.Y - p0.Y, uz = p1.Z - p0.Z;
-        const double vx = p2.X - p0.X, vy = p2.Y - p0.Y, vz = p2.Z - p0.Z;
-        const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+        const auto [nx, ny, nz] = sim::outwardNormal(c, face);
         const double dx = eye.X - p0.X, dy = eye.Y - p0.Y, dz = eye.Z - p0.Z;
         const double cosine = (nx * dx + ny * dy + nz * dz) /
                               std::sqrt((nx * nx + ny * ny + nz * nz) * (dx * dx + dy * dy + dz * dz));
@@ -87,7 +75,7 @@ int main(int argc, char** argv) {
         for (const host::ViewShape& s : sim::keeperView(world, kWidth, kHeight)) {
             Json points = Json::array();
             for (const Vector2F& p : s.points) points.push_back(Json::array({rounded(p.X), rounded(p.Y)}));
-            shapes.push_back({{"kind", kindName(s.kind)},
+            shapes.push_back({{"kind", testkit::shapeKindName(s.kind)},
                               {"colour", Json::array({static_cast<int>(s.color.R), static_cast<int>(s.color.G),
                                                       static_cast<int>(s.color.B), static_cast<int>(s.color.A)})},
                               {"points", points},

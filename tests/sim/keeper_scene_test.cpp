@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "kit/program.h"
+#include "kit/view_shapes.h"
 #include "sim/keeper_scene.h"
 #include "sim/keeper_view.h"
 #include "sim/replay_page.h"
@@ -17,30 +17,14 @@ namespace {
 
 using nlohmann::json;
 
-json readJson(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return json::parse(text.str());
-}
-
 Vector vectorOf(const json& a) { return {a[0].get<float>(), a[1].get<float>(), a[2].get<float>()}; }
-
-const char* kindName(host::ViewShape::Kind kind) {
-    switch (kind) {
-        case host::ViewShape::Kind::Polygon: return "polygon";
-        case host::ViewShape::Kind::Line: return "line";
-        case host::ViewShape::Kind::Disc: return "disc";
-    }
-    return "?";
-}
 
 TEST(KeeperView, DrawsTheSharedFixturesShapes) {
     // The fixture is the picture as it should be; a look changed on purpose
     // writes it again, and the browser test then holds the page to it too.
     SCOPED_TRACE("a change of the scene meant to show: build/default/tests/write_keeper_scene_shapes "
                  "tests/sim/keeper_scene_shapes.json, and say so in the change");
-    const json fixture = readJson(VANDREL_KEEPER_SCENE_SHAPES);
+    const json fixture = json::parse(testkit::readFile(VANDREL_KEEPER_SCENE_SHAPES));
     ASSERT_GE(fixture["worlds"].size(), 2u);
     for (const auto& w : fixture["worlds"]) {
         SCOPED_TRACE(w["what"].get<std::string>());
@@ -65,7 +49,7 @@ TEST(KeeperView, DrawsTheSharedFixturesShapes) {
             const auto& want = w["shapes"][i];
             const host::ViewShape& got = shapes[i];
             SCOPED_TRACE("shape " + std::to_string(i));
-            EXPECT_EQ(kindName(got.kind), want["kind"].get<std::string>());
+            EXPECT_EQ(testkit::shapeKindName(got.kind), want["kind"].get<std::string>());
             EXPECT_EQ(json::array({got.color.R, got.color.G, got.color.B, got.color.A}), want["colour"]);
             EXPECT_NEAR(got.size, want["size"].get<double>(), 0.01);
             ASSERT_EQ(got.points.size(), want["points"].size());
@@ -91,11 +75,7 @@ TEST(KeeperScene, EveryFaceOfTheCarIsWoundOutwardsAndEveryCornerIsUsedThreeTimes
         SCOPED_TRACE(face.what);
         for (int k : face.corners) ++uses[k];
         const Vector& p0 = c[static_cast<std::size_t>(face.corners[0])];
-        const Vector& p1 = c[static_cast<std::size_t>(face.corners[1])];
-        const Vector& p2 = c[static_cast<std::size_t>(face.corners[2])];
-        const double ux = p1.X - p0.X, uy = p1.Y - p0.Y, uz = p1.Z - p0.Z;
-        const double vx = p2.X - p0.X, vy = p2.Y - p0.Y, vz = p2.Z - p0.Z;
-        const double n[3] = {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
+        const auto n = sim::outwardNormal(c, face);
         EXPECT_GT(n[0] * (p0.X - centre.X) + n[1] * (p0.Y - centre.Y) + n[2] * (p0.Z - centre.Z), 0.0);
     }
     for (int k = 0; k < 8; ++k) EXPECT_EQ(uses[k], 3) << "corner " << k;

@@ -3,11 +3,10 @@
 // safe inside its script element whatever the plugin drew.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "kit/program.h"
 #include "sim/keeper_view.h"
 #include "sim/replay_page.h"
 #include "sim/replay_recorder.h"
@@ -17,15 +16,8 @@ namespace {
 
 using nlohmann::json;
 
-json readJson(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return json::parse(text.str());
-}
-
 TEST(KeeperCamera, GivesThePixelsThePageMustAlsoGive) {
-    const json fixture = readJson(VANDREL_KEEPER_VIEW_POINTS);
+    const json fixture = json::parse(testkit::readFile(VANDREL_KEEPER_VIEW_POINTS));
     ASSERT_GE(fixture["points"].size(), 5u);
     for (const auto& p : fixture["points"]) {
         const Vector point{p["point"][0].get<float>(), p["point"][1].get<float>(), p["point"][2].get<float>()};

@@ -3,15 +3,14 @@
 // shapes, nothing missing and nothing extra.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "host/journal_call.h"
+#include "kit/program.h"
 #include "sim/trace_vocabulary.h"
 
 namespace {
@@ -20,10 +19,7 @@ namespace trace = sim::trace;
 
 // The section from its heading to the next one.
 std::string traceSection() {
-    std::ifstream file(VANDREL_SIM_DOC);
-    std::stringstream text;
-    text << file.rdbuf();
-    const std::string doc = text.str();
+    const std::string doc = testkit::readFile(VANDREL_SIM_DOC);
     const std::size_t start = doc.find("\n## The trace");
     if (start == std::string::npos) return {};
     return doc.substr(start, doc.find("\n## ", start + 1) - start);

@@ -49,6 +49,11 @@ struct CarFace {
     LinearColor color;
 };
 
+// The face's outward normal, not of unit length: (c1 - c0) x (c2 - c0) of
+// the car's corners (carCorners in keeper_view.h). The face is turned to a
+// viewer at V when normal . (V - c0) > 0.
+std::array<double, 3> outwardNormal(const std::array<Vector, 8>& corners, const CarFace& face);
+
 struct KeeperScene {
     LinearColor sky;                // behind it all: the page's backdrop, the colour the host's picture renderer clears to
     std::vector<SceneShape> arena;  // in drawing order, back to front
