@@ -123,22 +123,36 @@ def variables_table(sim):
                          for name, default, description in rows])
 
 
+def default_drill_outputs(sim, hz, trace):
+    """The replay page's bytes of a default drill at `hz` frames a second, and with `trace` its trace's bytes
+    and lines: the unseeded drill `make run` plays, whose bytes are the same on every run."""
+    with tempfile.TemporaryDirectory(prefix="vandrel-doc-figures-") as folder:
+        trace_path, page = os.path.join(folder, "trace.jsonl"), os.path.join(folder, "replay.html")
+        arguments = ["--quiet", "--frame-hz", str(hz), "--replay", page] + (["--trace", trace_path] if trace else [])
+        done = subprocess.run([sim, *arguments], capture_output=True, text=True)
+        if done.returncode != 0:
+            raise RunError(f"vandrel-sim {' '.join(arguments)} exited {done.returncode}: {done.stderr.strip()}")
+        sizes = {"page": os.path.getsize(page)}
+        if trace:
+            with open(trace_path, "rb") as file:
+                sizes["lines"] = sum(chunk.count(b"\n") for chunk in iter(lambda: file.read(1 << 20), b""))
+            sizes["trace"] = os.path.getsize(trace_path)
+    return sizes
+
+
+def megabytes(size, digits):
+    return f"{size / 1e6:,.{digits}f} MB ({size:,} bytes)"
+
+
 def output_sizes(sim):
-    """What a default drill's trace and replay page come to, at 120 and 1000 frames a second: the unseeded drill
-    `make run` plays, whose bytes are the same on every run (the pinned record holds them)."""
-    rows = []
-    for hz in (120, 1000):
-        with tempfile.TemporaryDirectory(prefix="vandrel-doc-figures-") as folder:
-            trace, page = os.path.join(folder, "trace.jsonl"), os.path.join(folder, "replay.html")
-            done = subprocess.run([sim, "--quiet", "--frame-hz", str(hz), "--trace", trace, "--replay", page],
-                                  capture_output=True, text=True)
-            if done.returncode != 0:
-                raise RunError(f"vandrel-sim --frame-hz {hz} with a trace and a page exited {done.returncode}: "
-                               f"{done.stderr.strip()}")
-            with open(trace, "rb") as file:
-                lines = sum(chunk.count(b"\n") for chunk in iter(lambda: file.read(1 << 20), b""))
-            trace_bytes, page_bytes = os.path.getsize(trace), os.path.getsize(page)
-        rows.append([f"{hz}", f"{trace_bytes / 1e6:,.1f} MB ({trace_bytes:,} bytes)", f"{lines:,}",
-                     f"{page_bytes / 1e6:,.2f} MB ({page_bytes:,} bytes)"])
+    """A default drill's trace and page at 120 frames a second, and its page at 1000. The trace at 1000 (some
+    485 MB, too much to write in every test run) is the slow block below (trace_size_at_1000_hz)."""
+    at_120, at_1000 = default_drill_outputs(sim, 120, trace=True), default_drill_outputs(sim, 1000, trace=False)
+    rows = [["120", megabytes(at_120["trace"], 1), f"{at_120['lines']:,}", megabytes(at_120["page"], 2)],
+            ["1000", "below", "below", megabytes(at_1000["page"], 2)]]
     return padded_table(["Frames a second", "Trace", "Trace lines", "Replay page"], rows)
 
+
+def trace_size_at_1000_hz(sim):
+    sizes = default_drill_outputs(sim, 1000, trace=True)
+    return f"At 1000 frames a second the trace is {megabytes(sizes['trace'], 1)} in {sizes['lines']:,} lines.\n"
