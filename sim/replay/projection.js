@@ -7,10 +7,10 @@
 // game's (left-handed, Z up): facing +Y, +X is on the left.
 // Each projection gives {x, y, scale, depth} (scale: pixels per world unit
 // there; depth: larger is further from the viewer), or null when the point
-// is behind the eye. Its towardViewer(p) is the way from a world point to
-// the viewer, by which the car's faces turned away are left out: from the
-// keeper's eye, to the eye; from above and from the side, which look along
-// one direction, that direction reversed. What is drawn (the arena, the
+// is behind the eye. Its facesViewer(corners) tells whether a face, wound
+// outwards, is turned to the viewer, as the simulator's picture culls the
+// car's faces: towards the keeper's eye; from above and from the side, which
+// look along one direction, towards that direction reversed. What is drawn (the arena, the
 // car's faces, the colours) is the simulator's scene (sim/keeper_scene.h),
 // carried in the page's replay-scene element.
 const vandrelProjection = (() => {
@@ -18,6 +18,11 @@ const vandrelProjection = (() => {
   const dot = (a, b) => a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
   const cross = (a, b) => [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]];
   const unit = (a) => { const l = Math.sqrt(dot(a, a)); return [a[0] / l, a[1] / l, a[2] / l]; };
+  // The outward normal (c1 - c0) x (c2 - c0) against the way to the viewer.
+  const culling = (at, towardViewer) => {
+    at.facesViewer = (c) => dot(cross(sub(c[1], c[0]), sub(c[2], c[0])), towardViewer(c[0])) > 0;
+    return at;
+  };
 
   function keeper(camera, width, height) {
     const eye = camera.eye;
@@ -32,8 +37,7 @@ const vandrelProjection = (() => {
       const scale = focal / depth;
       return { x: width / 2 + dot(d, right) * scale, y: height / 2 - dot(d, up) * scale, scale, depth };
     };
-    at.towardViewer = (p) => sub(eye, p);
-    return at;
+    return culling(at, (p) => sub(eye, p));
   }
 
   // From above: the goal at the bottom, the keeper's left on the left.
@@ -42,8 +46,7 @@ const vandrelProjection = (() => {
     const scale = width / (2 * field.halfWidth * 1.04);
     const bottom = height - 16;
     const at = (p) => ({ x: width / 2 - p[0] * scale, y: bottom - (p[1] - backY) * scale, scale, depth: -p[2] });
-    at.towardViewer = () => [0, 0, 1];
-    return at;
+    return culling(at, () => [0, 0, 1]);
   }
 
   // From the keeper's right-hand side wall: the goal on the left, height up.
@@ -53,8 +56,7 @@ const vandrelProjection = (() => {
     const scale = (width - 2 * left) / 5000;
     const bottom = height - 24;
     const at = (p) => ({ x: left + (p[1] - backY) * scale, y: bottom - p[2] * scale, scale, depth: p[0] });
-    at.towardViewer = () => [-1, 0, 0];
-    return at;
+    return culling(at, () => [-1, 0, 0]);
   }
 
   return { keeper, top, side };

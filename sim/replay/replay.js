@@ -112,9 +112,6 @@
 
   // ---- what a view draws: shapes in canvas pixels, {kind, colour, points,
   // size} (a line's width, a disc's radius), as the HUD picture's are.
-  const sub = (a, b) => [a[0] - b[0], a[1] - b[1], a[2] - b[2]];
-  const dot = (a, b) => a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-  const cross = (a, b) => [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]];
 
   // A shape with a corner behind the eye is left out whole, as the picture does.
   function flat(project, kind, points, size, colour, out) {
@@ -141,7 +138,7 @@
     const c = carCorners(f);
     for (const face of scene.car.faces) {
       const p = face.corners.map((k) => c[k]);
-      if (dot(cross(sub(p[1], p[0]), sub(p[2], p[0])), project.towardViewer(p[0])) <= 0) continue;
+      if (!project.facesViewer(p)) continue;
       flat(project, "polygon", p, 1, face.colour, out);
     }
   }
