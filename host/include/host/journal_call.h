@@ -143,8 +143,8 @@ static_assert(
 constexpr std::string_view callName(Call call) { return kCallNames[static_cast<std::size_t>(call)].name; }
 constexpr bool isFire(Call call) { return call < kFirstOp; }
 
-// The call of that name, if there is one: for code that reads names (the
-// tests, the host's fires by kind), never on a frame.
+// The call of that name, if there is one: for code that reads names back (a
+// kept journal entry turned into a record again, the tests), never on a frame.
 std::optional<Call> callNamed(std::string_view name);
 
 // A set of calls: what an observer reads.
