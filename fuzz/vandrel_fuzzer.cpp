@@ -108,6 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 // Five frames of each allocation and release stack in a report are enough to
 // place them, and recording thirty on every allocation costs a sixth of the
 // fuzzer's time; replay with ASAN_OPTIONS=malloc_context_size=30 for more.
+// Not none: with no stack recorded, LeakSanitizer reports no leak at all (a
+// plugin object's engine never freed went unreported with 0, and was caught
+// on the first inputs with 5), though it would save a tenth of the time.
 // A freed block stays poisoned until 32 MB more has been freed after it. With
 // the default 256 MB nearly every allocation lands on a page not touched
 // since long ago: replaying a fixed set of 1,800 kept inputs took 4.3 s of CPU
