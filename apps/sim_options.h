@@ -25,6 +25,9 @@ struct CliOptions {
     std::uint64_t replayLimitBytes = sim::kDefaultReplayLimitBytes;
     std::string replayLimitText = "50";  // as typed, for messages
     bool listVariables = false;  // print the plugin's console variables, run no drill
+    bool play = false;           // --play: a person in goal, at a window, instead of the keeper bot
+    bool watch = false;          // --watch: with --play, load the library again whenever it is replaced
+    std::string inputsPath;      // --inputs: play a recorded run's settings and inputs again; empty: none
 };
 
 // The options, or the exit code to stop with at once: 0 after --help, 2 for a

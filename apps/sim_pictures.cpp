@@ -30,7 +30,7 @@ const host::ui::PictureRenderer* pictureRendererFor(const CliOptions& options) {
 }
 
 EndPictures takePictures(const CliOptions& options, const host::ui::PictureRenderer* renderer, host::Host& host,
-                         host::LoadedPlugin& plugin) {
+                         host::LoadedPlugin* plugin) {
     EndPictures pictures;
     if (renderer == nullptr) return pictures;
     try {
@@ -39,7 +39,7 @@ EndPictures takePictures(const CliOptions& options, const host::ui::PictureRende
                 pictureOf(*renderer, options.hudPng, renderer->hud(host.canvas(), sim::keeperView(host.world()))));
         }
         if (!options.settingsPng.empty()) {
-            auto* page = plugin.settingsWindow();
+            auto* page = plugin != nullptr ? plugin->settingsWindow() : nullptr;
             if (page == nullptr) throw std::runtime_error("the plugin has no settings page");
             pictures.taken.push_back(pictureOf(*renderer, options.settingsPng, renderer->settingsPage(host, *page)));
         }
@@ -53,7 +53,7 @@ EndPictures takePictures(const CliOptions& options, const host::ui::PictureRende
 
 const host::ui::PictureRenderer* pictureRendererFor(const CliOptions&) { return nullptr; }
 
-EndPictures takePictures(const CliOptions&, const host::ui::PictureRenderer*, host::Host&, host::LoadedPlugin&) {
+EndPictures takePictures(const CliOptions&, const host::ui::PictureRenderer*, host::Host&, host::LoadedPlugin*) {
     return {};
 }
 

@@ -33,4 +33,4 @@ const host::ui::PictureRenderer* pictureRendererFor(const CliOptions& options);
 
 // `renderer` is pictureRendererFor(options).
 EndPictures takePictures(const CliOptions& options, const host::ui::PictureRenderer* renderer, host::Host& host,
-                         host::LoadedPlugin& plugin);
+                         host::LoadedPlugin* plugin);

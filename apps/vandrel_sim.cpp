@@ -27,6 +27,7 @@
 
 #include "apps/baseline_run.h"
 #include "apps/build_comparison.h"
+#include "apps/frame_player.h"
 #include "apps/output_locks.h"
 #include "apps/output_paths.h"
 #include "apps/program_messages.h"
@@ -87,15 +88,27 @@ sim::SessionListeners liveLines(const CliOptions& options, ReportPrinter& printe
     return listeners;
 }
 
+// What stopped a run that neither completed nor timed out, as the summary
+// and the trace's end line say it.
+std::string stoppedByOf(int signal, const sim::TraceWriter* trace, const FramePlayer& player) {
+    if (signal != 0) return signalName(signal);
+    if (trace != nullptr && trace->limitReached()) return "trace limit";
+    if (trace != nullptr && trace->failed()) return "trace write failure";
+    return player.endedBy();
+}
+
 // Step 1: the drill, from the load to the unload. Throws sim::ExecRefused
 // when the console refused a command (nothing is touched), and any other
 // exception when the plugin did not load or an output cannot be opened.
 FinishedRun runDrill(const CliOptions& options, const OutputPlan& plan, const host::ui::PictureRenderer* renderer,
-                     sim::TraceWriter* trace, OpenOutputs& outputs, ReportPrinter& printer) {
+                     sim::TraceWriter* trace, OpenOutputs& outputs, ReportPrinter& printer, FramePlayer& player) {
     FinishedRun run;
     const auto wallStart = std::chrono::steady_clock::now();
     {
-        sim::DrillSession session(options.sim, liveLines(options, printer), trace, &stopRequested());
+        sim::SimSettings settings = options.sim;
+        sim::SessionListeners listeners = liveLines(options, printer);
+        player.prepare(settings, listeners);
+        sim::DrillSession session(settings, std::move(listeners), trace, &stopRequested());
         // The other outputs are opened once the plugin has loaded and the
         // console has taken the commands (a refused run makes nothing), but
         // before the drill, so a target that cannot be written is known at once.
@@ -103,23 +116,18 @@ FinishedRun runDrill(const CliOptions& options, const OutputPlan& plan, const ho
 
         run.replay = sim::ReplayRecorder(options.replayLimitBytes);
         session.startDrill();
+        player.begin(session);
         while (!session.over()) {
-            session.stepFrame();
+            if (!player.step(session)) break;
             if (!options.replayPath.empty()) run.replay.frame(session.world(), session.canvas());
         }
+        player.end(session);
         run.pictures = takePictures(options, renderer, session.host(), session.plugin());
-        run.result = session.finish();
+        run.stopSignal = stopSignal();
+        run.traceLimited = trace && trace->limitReached();
+        run.result = session.finish(stoppedByOf(run.stopSignal, trace, player));
     }
     run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-
-    run.stopSignal = stopSignal();
-    run.traceLimited = trace && trace->limitReached();
-    if (run.result.end == sim::RunEnd::Interrupted) {
-        run.result.stoppedBy = run.stopSignal != 0         ? signalName(run.stopSignal)
-                               : run.traceLimited         ? "trace limit"
-                               : trace && trace->failed() ? "trace write failure"
-                                                          : "";
-    }
     return run;
 }
 
@@ -257,7 +265,8 @@ int main(int argc, char** argv) {
     OpenOutputs outputs;
     FinishedRun run;
     try {
-        run = runDrill(options, plan, renderer, trace.get(), outputs, printer);
+        BotPlayer bot;
+        run = runDrill(options, plan, renderer, trace.get(), outputs, printer, bot);
     } catch (const sim::ExecRefused& e) {
         // Refused before the drill: no output is touched.
         complain(e.what());

@@ -44,6 +44,16 @@ std::vector<std::pair<std::string, std::string>> cvarValues(host::Host& host) {
     return values;
 }
 
+// How a run ended, as its trace's end line says it.
+std::string endedText(const RunResult& result) {
+    switch (result.end) {
+        case RunEnd::Completed: return "completed";
+        case RunEnd::TimedOut: return "timed out";
+        case RunEnd::Interrupted: return result.stoppedBy.empty() ? "interrupted" : result.stoppedBy;
+    }
+    return "interrupted";
+}
+
 bool startsTheDrill(const host::JournalRecord& record) {
     if (record.call != host::Call::Notifier || record.args.empty()) return false;
     const auto* name = std::get_if<std::string_view>(&record.args[0]);
@@ -72,6 +82,7 @@ DrillSession::DrillSession(const SimSettings& settings, SessionListeners listene
     } catch (...) {
         unload();
         writeTraceSessionLine();
+        writeTraceEnd("not started");
         throw;
     }
 }
@@ -79,6 +90,7 @@ DrillSession::DrillSession(const SimSettings& settings, SessionListeners listene
 DrillSession::~DrillSession() {
     unload();
     writeTraceSessionLine();
+    writeTraceEnd("not finished");
 }
 
 void DrillSession::setUpWorld() {
@@ -143,14 +155,78 @@ TraceSession DrillSession::traceSession() {
     session.ballRadius = host_.world().ball.radius;
     session.clockStart = clock_.startMs();
     session.cvars = result_.cvars;
+    session.driver = driverName(settings_.driver);
+    session.keeperSkill = settings_.keeperSkill;
+    session.exec = settings_.exec;
     return session;
 }
 
 // ---------------------------------------------------------------- a frame
 
 void DrillSession::stepFrame() {
-    keeperDecides();
+    const BotView view = viewNow();
+    drive(keeper_.decide(view), view);
+    runFrame(nullptr);
+}
+
+void DrillSession::stepFrame(const FrameActions& actions) {
+    if (actions.reload) reload();
+    for (const std::string& line : actions.typed) type(line);
+    drive(actions.drive, viewNow());
+    runFrame(&actions.page);
+}
+
+BotView DrillSession::viewNow() {
+    BotView view = botView(host_.world(), physics_, clock_.secondsAt(frame_));
+    view.shotOpen = shotLog_.shotOpen();
+    return view;
+}
+
+// The driver's input goes where the game's would, for the input hooks to see.
+void DrillSession::drive(const ControllerInput& input, const BotView& view) {
+    host::World& world = host_.world();
+    world.producedInput = input;
+    const ControllerInput given = canonical(input);
+    if (std::memcmp(&given, &lastDrive_, sizeof given) != 0) {
+        if (trace_) trace_->sim<trace::kDrive>(host_.clock().now(), given);
+        lastDrive_ = given;
+    }
+    const bool wasClearing = clearing_;
+    clearing_ = shotGotAway(view);
+    if (clearing_ && !wasClearing && trace_) trace_->sim<trace::kClear>(host_.clock().now(), world.ball.location);
+}
+
+// Through the host's real unload and load, as a player's host reloads a
+// plugin: a library that does not load leaves the session without one, and
+// the frames go on.
+void DrillSession::reload() {
+    pageScreen_.reset();
+    if (plugin_) {
+        plugin_->unload();
+        leftoverAtUnload_ += plugin_->leftoverAtUnload();
+        plugin_.reset();
+    }
+    try {
+        plugin_.emplace(host_, settings_.pluginPath);
+        loadError_.clear();
+    } catch (const std::exception& e) {
+        loadError_ = e.what();
+    }
+    if (trace_) trace_->sim<trace::kReload>(host_.clock().now(), plugin_.has_value());
+}
+
+// A line as a person types it into the host console; what the console
+// refuses is said back, as a console says it.
+void DrillSession::type(const std::string& line) {
+    if (trace_) trace_->sim<trace::kTyped>(host_.clock().now(), std::string_view(line));
+    for (const std::string& refusal : host_.console().execute(line)) {
+        if (listeners_.consoleLine) listeners_.consoleLine(host_.clock().now(), refusal);
+    }
+}
+
+void DrillSession::runFrame(const PageActions* page) {
     host_.frame([this] { stepPhysics(); });
+    if (page != nullptr) showPage(*page);
     const double frameAt = host_.clock().now();
 
     ++frame_;
@@ -159,15 +235,20 @@ void DrillSession::stepFrame() {
     end_ = endAfter(frameAt);
 }
 
-void DrillSession::keeperDecides() {
-    host::World& world = host_.world();
-    BotView view = botView(world, physics_, clock_.secondsAt(frame_));
-    view.shotOpen = shotLog_.shotOpen();
-    const bool wasClearing = keeper_.clearing();
-    world.producedInput = keeper_.decide(view);
-    if (keeper_.clearing() && !wasClearing && trace_) {
-        trace_->sim<trace::kClear>(host_.clock().now(), world.ball.location);
+void DrillSession::showPage(const PageActions& page) {
+    const bool changed = page.shown != lastPage_.shown || page.down != lastPage_.down ||
+                         std::memcmp(&page.pointer, &lastPage_.pointer, sizeof page.pointer) != 0;
+    if (changed) {
+        if (trace_) trace_->sim<trace::kPage>(host_.clock().now(), page.shown, page.pointer, page.down);
+        lastPage_ = page;
     }
+    if (!page.shown || !plugin_ || !settings_.pageScreens) return;
+    if (!pageScreen_) {
+        TrovekMod::Plugin::PluginSettingsWindow* window = plugin_->settingsWindow();
+        if (window == nullptr) return;
+        pageScreen_ = settings_.pageScreens(host_, *window);
+    }
+    pageScreen_->frame(page);
 }
 
 // Inside the host's frame, between the input hooks and the tick hooks.
@@ -179,7 +260,7 @@ void DrillSession::stepPhysics() {
         if (trace_) {
             trace_->sim<trace::kTouch>(host_.clock().now(), world.ball.location, world.playerCar().location);
         }
-        if (keeper_.clearing()) shotLog_.clearingTouch();
+        if (clearing_) shotLog_.clearingTouch();
         host_.hooks().fire(kBallHitFunction);
     }
     if (report.ballEntered && trace_) trace_->sim<trace::kGoal>(host_.clock().now(), world.ball.location);
@@ -205,6 +286,10 @@ void DrillSession::paceToWallClock() {
 }
 
 std::optional<RunEnd> DrillSession::endAfter(double frameAt) const {
+    if (recordedEnd_) {
+        if (frame_ >= recordedEnd_->frames) return recordedEnd_->end;
+        return std::nullopt;
+    }
     const auto& completedAt = shotLog_.completedAt();
     if (completedAt && frameAt - *completedAt >= kTailMs) return RunEnd::Completed;
     const double elapsedMs = host_.clock().now() - clock_.startMs();
@@ -212,26 +297,37 @@ std::optional<RunEnd> DrillSession::endAfter(double frameAt) const {
     return std::nullopt;
 }
 
+void DrillSession::endAt(std::int64_t frames, RunEnd end, std::string stoppedBy) {
+    recordedEnd_ = RecordedEnd{frames, end, std::move(stoppedBy)};
+}
+
 // ---------------------------------------------------------------- the end
 
-RunResult DrillSession::finish() {
+RunResult DrillSession::finish(std::string stoppedBy) {
     result_.end = end_.value_or(RunEnd::Interrupted);
     result_.frames = frame_;
     result_.endedAt = host_.clock().now();
+    if (recordedEnd_ && end_) stoppedBy = recordedEnd_->stoppedBy;
+    result_.stoppedBy = result_.end == RunEnd::Interrupted ? std::move(stoppedBy) : std::string();
 
     unload();
-    result_.leftoverAtUnload = plugin_->leftoverAtUnload();
+    result_.leftoverAtUnload = leftoverAtUnload_;
     result_.callbackExceptions = host_.exceptionsCaught();
     if (!drillStarted_) result_.cvars = cvarValues(host_);
     result_.shots = shotLog_.shots();
     result_.shotsLeftOut = shotLog_.shotsLeftOut();
     result_.hud = shotLog_.hud();
     writeTraceSessionLine();
+    writeTraceEnd(endedText(result_));
     return std::move(result_);
 }
 
 void DrillSession::unload() {
-    if (plugin_) plugin_->unload();
+    pageScreen_.reset();
+    if (plugin_ && plugin_->loaded()) {
+        plugin_->unload();
+        leftoverAtUnload_ += plugin_->leftoverAtUnload();
+    }
 }
 
 // The session line carries the variables in force when the drill started;
@@ -242,6 +338,10 @@ void DrillSession::writeTraceSessionLine() {
     TraceSession session = traceSession();
     if (!drillStarted_) session.cvars = cvarValues(host_);
     trace_->session(session);
+}
+
+void DrillSession::writeTraceEnd(const std::string& ended) {
+    if (trace_) trace_->end(host_.clock().now(), frame_, ended);
 }
 
 }  // namespace sim

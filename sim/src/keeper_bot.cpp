@@ -60,7 +60,7 @@ ControllerInput KeeperBot::decide(const BotView& view) {
     return input;
 }
 
-bool KeeperBot::shotGotAway(const BotView& view) const {
+bool shotGotAway(const BotView& view) {
     // A centre over the line is the net's: the goal's floor takes the ball in.
     if (!view.shotOpen || !view.ballPresent || !(view.ballLocation.Y > kGoalLineY)) return false;
     const Vector v = view.ballVelocity;

@@ -19,6 +19,8 @@ std::string joinLines(const std::vector<std::string>& lines) {
 ExecRefused::ExecRefused(std::vector<std::string> messages)
     : std::runtime_error("--exec: " + joinLines(messages)), messages_(std::move(messages)) {}
 
+const char* driverName(Driver driver) { return driver == Driver::Person ? "person" : "bot"; }
+
 std::string commandsToRun(const std::string& exec) {
     for (const auto& words : host::splitCommands(exec)) {
         if (words.front() == kStartCommand) return exec;

@@ -386,7 +386,13 @@ void appendSessionLine(TraceBuffer& out, const TraceSession& session) {
         out.push_back(':');
         appendJsonString(out, session.cvars[i].second);
     }
-    append(out, "}}}");
+    append(out, "},\"driver\":");
+    appendJsonString(out, session.driver);
+    append(out, ",\"keeper_skill\":");
+    appendDouble(out, session.keeperSkill);
+    append(out, ",\"exec\":");
+    appendJsonString(out, session.exec);
+    fmt::format_to(fmt::appender(out), ",\"format\":{}}}}}", kTraceFormat);
 }
 
 void appendSimFields(TraceBuffer& out, double t, trace::SimKindView kind, std::span<const ValueView> values) {

@@ -1,18 +1,29 @@
 // Trace lines written to the file as the run goes: lines before the session held back, the size limit stopping the run.
 #include "sim/trace_writer.h"
 
+#include <array>
 #include <utility>
+
+#include <fmt/format.h>
+#include <xxhash.h>
+
+#include "sim/trace_check.h"
 
 namespace sim {
 
 TraceWriter::TraceWriter(const std::string& path, std::uint64_t limitBytes, std::atomic<bool>* stop)
-    : out_(path), limit_(limitBytes), stop_(stop) {
+    : limit_(limitBytes), stop_(stop), digest_(XXH3_createState()) {
+    if (!path.empty()) out_.emplace(path);
+    if (digest_ == nullptr) throw std::bad_alloc();
+    XXH3_64bits_reset(digest_);
     buffer_.reserve(kFlushBytes + 4096);
 }
 
+TraceWriter::~TraceWriter() { XXH3_freeState(digest_); }
+
 template <typename Format>
 void TraceWriter::put(Format&& format) {
-    if (limitReached_ || out_.failed()) return;
+    if (limitReached_ || ended_ || failed()) return;
     const std::size_t start = buffer_.size();
     format(buffer_);
     buffer_.push_back('\n');
@@ -29,7 +40,10 @@ void TraceWriter::put(Format&& format) {
 
 void TraceWriter::flush() {
     if (buffer_.size() == 0) return;
-    if (!out_.write({buffer_.data(), buffer_.size()}) && stop_) stop_->store(true);
+    const std::string_view bytes(buffer_.data(), buffer_.size());
+    XXH3_64bits_update(digest_, bytes.data(), bytes.size());
+    if (check_) check_->take(bytes);
+    if (out_ && !out_->write(bytes) && stop_) stop_->store(true);
     buffer_.clear();
 }
 
@@ -75,11 +89,22 @@ void TraceWriter::session(const TraceSession& session) {
     sessionWritten_ = true;
 }
 
+void TraceWriter::end(double t, std::int64_t frames, std::string_view ended) {
+    if (ended_) return;
+    if (!sessionWritten_) putHeld();
+    flush();
+    const std::string digest = fmt::format("{:016x}", XXH3_64bits_digest(digest_));
+    const std::array<host::ValueView, 3> values{frames, ended, std::string_view(digest)};
+    put([&](TraceBuffer& out) { appendSimFields(out, t, trace::kEnd, values); });
+    ended_ = true;
+}
+
 bool TraceWriter::commit() {
     // The run ended before its drill started: the lines still go out.
     if (!sessionWritten_) putHeld();
     flush();
-    return out_.commit();
+    if (check_) check_->finish();
+    return !out_ || out_->commit();
 }
 
 }  // namespace sim

@@ -7,7 +7,8 @@
 //   ...                          // the plugin loaded, the commands run, no drill yet
 //   session.startDrill();
 //   while (!session.over()) {
-//       session.stepFrame();     // the world and the HUD as that frame left them
+//       session.stepFrame();     // the keeper bot drives; or stepFrame(actions):
+//                                // a person's (or their recording's) actions
 //   }
 //   ...                          // the plugin still loaded: what the host shows can be taken
 //   RunResult result = session.finish();  // unloaded
@@ -17,21 +18,28 @@
 // library through the host's loader and runs the player's console commands.
 // From then on the session watches the drill only through the journal, as
 // the trace writer and the shot log see it. A frame is the game's: the
-// keeper bot decides, then the host fires the input hooks, steps the
-// physics, fires the tick hooks, calls the drawables and runs the Execute
-// queue. The drill is over a simulated second after the HUD first showed
-// "Drill Completed", when the time allowed runs out, or when `stop` is set.
+// keeper bot decides (or a person's actions come in: a reload, the typed
+// console lines, the car's input), then the host fires the input hooks,
+// steps the physics, fires the tick hooks, calls the drawables and runs the
+// Execute queue; then the settings page, while a person shows it, runs its
+// frame. Each of a person's actions goes into the trace where it is applied.
+// The drill is over a simulated second after the HUD first showed "Drill
+// Completed", when the time allowed runs out, when `stop` is set, or after
+// the frames a recorded run had (endAt()).
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "host/host.h"
 #include "host/loader.h"
 #include "sim/frame_clock.h"
+#include "sim/frame_actions.h"
 #include "sim/keeper_bot.h"
+#include "sim/page_screen.h"
 #include "sim/physics.h"
 #include "sim/shot_log.h"
 #include "sim/simulation.h"
@@ -56,14 +64,24 @@ public:
     // Starts the drill, unless the player's commands already did.
     void startDrill();
     bool over() const { return end_.has_value() || (stop_ != nullptr && stop_->load()); }
+    // A frame with the keeper bot driving.
     void stepFrame();
-    // Unloads the plugin and tells how the drill went.
-    RunResult finish();
+    // A frame with a person's actions (the settings' driver is a person).
+    void stepFrame(const FrameActions& actions);
+    // A run played again ends after the frames its recording had, as it did.
+    void endAt(std::int64_t frames, RunEnd end, std::string stoppedBy);
+    // Unloads the plugin and tells how the drill went; `stoppedBy` says what
+    // interrupted a run that neither completed nor timed out.
+    RunResult finish(std::string stoppedBy = {});
 
     host::Host& host() { return host_; }
     const host::World& world() { return host_.world(); }
     const host::Canvas& canvas() { return host_.canvas(); }
-    host::LoadedPlugin& plugin() { return *plugin_; }
+    // None after a reload that failed; loadError() says why.
+    host::LoadedPlugin* plugin() { return plugin_ ? &*plugin_ : nullptr; }
+    const std::string& loadError() const { return loadError_; }
+    std::int64_t frame() const { return frame_; }
+    double simulatedSeconds() const { return clock_.secondsAt(frame_); }
 
 private:
     // ------------------------------------------------------------------ load
@@ -78,7 +96,12 @@ private:
     TraceSession traceSession();
 
     // --------------------------------------------------------------- a frame
-    void keeperDecides();
+    BotView viewNow();
+    void drive(const ControllerInput& input, const BotView& view);
+    void reload();
+    void type(const std::string& line);
+    void runFrame(const PageActions* page);
+    void showPage(const PageActions& page);
     void stepPhysics();
     void traceInputChange();
     void paceToWallClock();
@@ -87,6 +110,7 @@ private:
     // --------------------------------------------------------------- the end
     void unload();
     void writeTraceSessionLine();
+    void writeTraceEnd(const std::string& ended);
 
     // The host first: everything below may be called from its journal and
     // console until the host goes.
@@ -100,6 +124,8 @@ private:
     KeeperBot keeper_;
     ShotLog shotLog_;
     std::optional<host::LoadedPlugin> plugin_;
+    std::string loadError_;
+    std::unique_ptr<PageScreen> pageScreen_;  // made when the page is first shown after a load
 
     RunResult result_;           // filled in as the session goes
     bool drillStarted_ = false;  // the start command has fired
@@ -107,6 +133,16 @@ private:
     std::optional<RunEnd> end_;  // none while the drill goes on (or was stopped)
     ControllerInput lastInput_{};  // the last input traced, canonical
     bool lastOverridden_ = false;
+    ControllerInput lastDrive_{};  // the last driver's input traced, canonical
+    PageActions lastPage_;         // the page as last traced
+    bool clearing_ = false;        // the shot got away: the keeper's touch clears it
+    int leftoverAtUnload_ = 0;     // over every load of the run
+    struct RecordedEnd {
+        std::int64_t frames;
+        RunEnd end;
+        std::string stoppedBy;
+    };
+    std::optional<RecordedEnd> recordedEnd_;
     std::chrono::steady_clock::time_point wallStart_;
 };
 

@@ -51,6 +51,12 @@ struct BotView {
 // The view of the player's car and the ball in `world` at `seconds`.
 BotView botView(const host::World& world, const Physics& physics, double seconds);
 
+// A shot that got away: fired, not yet counted and untouched, with the ball
+// in front of the goal line and either stopped or not coming at the goal. It
+// ends only with a touch (counted as a save, "cleared") or a goal, whoever
+// keeps goal.
+bool shotGotAway(const BotView& view);
+
 class KeeperBot {
 public:
     // skill 0..1: 0 reacts late, moves slowly and misjudges by a lot; 1 is
@@ -69,7 +75,6 @@ private:
     ControllerInput choose(const BotView& view);
     double uniform();  // [0, 1)
     bool shotComing(const BotView& view) const;
-    bool shotGotAway(const BotView& view) const;
     ControllerInput clear(const BotView& view) const;
     ControllerInput driveTo(const BotView& view, double x, double y) const;
 

@@ -16,13 +16,19 @@
 #include <utility>
 #include <vector>
 
+#include "sim/page_screen.h"
 #include "sim/shot_log.h"
 #include "sim/trace_writer.h"
 
 namespace sim {
 
+// Who drives the car: the keeper bot, or a person (at the play window, or
+// played again from their recorded run).
+enum class Driver { Bot, Person };
+
 struct SimSettings {
     std::string pluginPath;
+    Driver driver = Driver::Bot;
     int frameHz = 120;
     double keeperSkill = 0.5;
     std::optional<std::uint32_t> seed;  // srand(seed) before the load; none: nothing seeds rand()
@@ -32,7 +38,13 @@ struct SimSettings {
     // The world's GenerateShot; none: the ballistic shot (ballistic_shot.h).
     // Tests put a world of their own here.
     std::function<Vector(Vector start, Vector target, float speed)> generateShot;
+    // Makes the settings page's screen when a person first shows it; none:
+    // a shown page is not drawn.
+    PageScreenMaker pageScreens;
 };
+
+// The driver's name in the trace's session line and the summary.
+const char* driverName(Driver driver);
 
 // What a program hears while the drill goes on. Both are called from inside
 // the host's calls into the plugin, whose guard would take an exception for

@@ -27,6 +27,11 @@ std::string formatFloat(float value);
 std::string formatValue(const host::ValueView& value);
 std::string jsonString(std::string_view text);
 
+// The trace's layout, written in the session line: a reader refuses a trace
+// of another. 2: the driver's inputs, a person's doings and the end line are
+// recorded, so that the run can be played again.
+inline constexpr int kTraceFormat = 2;
+
 // The first line of a trace: what a reader needs to replay the run.
 struct TraceSession {
     std::optional<std::uint32_t> seed;  // empty: nothing seeded the C library's rand()
@@ -34,6 +39,9 @@ struct TraceSession {
     float ballRadius = 0.0f;
     double clockStart = 0.0;
     std::vector<std::pair<std::string, std::string>> cvars;  // name, value text, in registration order
+    std::string driver;      // who drove the car: "bot" or "person"
+    double keeperSkill = 0.0;  // the keeper bot's, when it drove
+    std::string exec;        // the console commands given before the drill, as given
 };
 
 // The text of the clock reading last written. Every line of a frame has the

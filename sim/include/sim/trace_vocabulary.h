@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -34,8 +35,11 @@ inline constexpr std::string_view kSimKey = "sim";
 // What a field holds, and so how it is written.
 enum class FieldType {
     Position,  // a Vector: [x,y,z], three numbers
+    Point,     // a Vector2F: [x,y], two numbers
     Input,     // a ControllerInput: its 32 bytes as 64 hex digits in a string
     Flag,      // a bool: true or false
+    Count,     // a whole number
+    Text,      // a string
 };
 
 struct Field {
@@ -52,11 +56,28 @@ struct SimKind {
 // Whenever the input the car drives with changes (the keeper bot's own, or
 // the drill's override).
 inline constexpr SimKind<2> kInput{"input", {{{"input", FieldType::Input}, {"overridden", FieldType::Flag}}}};
+// Whenever the input the driver gives changes, before the plugin's input
+// hooks: the keeper bot's, a person's, or a recording's.
+inline constexpr SimKind<1> kDrive{"drive", {{{"input", FieldType::Input}}}};
+// A console line a person typed, run at the start of its frame.
+inline constexpr SimKind<1> kTyped{"typed", {{{"line", FieldType::Text}}}};
+// At a person's asking, the plugin unloaded and its library loaded again at
+// the start of the frame, and whether it loaded.
+inline constexpr SimKind<1> kReload{"reload", {{{"loaded", FieldType::Flag}}}};
+// The settings page shown or hidden, or its pointer moved, pressed or let
+// go; while shown, the page runs a frame after each simulated frame.
+inline constexpr SimKind<3> kPage{
+    "page", {{{"shown", FieldType::Flag}, {"pointer", FieldType::Point}, {"down", FieldType::Flag}}}};
+// The last line: the frames run, how the run ended, and the digest (XXH3,
+// 64 bits, in hex) of every byte before this line.
+inline constexpr SimKind<3> kEnd{
+    "end", {{{"frames", FieldType::Count}, {"ended", FieldType::Text}, {"digest", FieldType::Text}}}};
 // Each new contact of the player's car with the ball.
 inline constexpr SimKind<2> kTouch{"touch", {{{"ball", FieldType::Position}, {"car", FieldType::Position}}}};
 // The ball wholly past the defended goal line.
 inline constexpr SimKind<1> kGoal{"goal", {{{"ball", FieldType::Position}}}};
-// The keeper bot sets off to clear a shot that got away.
+// A shot got away (keeper_bot.h, shotGotAway): the keeper's next touch of
+// it clears it, a save.
 inline constexpr SimKind<1> kClear{"clear", {{{"ball", FieldType::Position}}}};
 
 // Any kind, for code that goes through them all (readers, the docs' check).
@@ -68,7 +89,7 @@ struct SimKindView {
     constexpr SimKindView(const SimKind<N>& kind) : name(kind.name), fields(kind.fields) {}
 };
 
-inline constexpr std::array<SimKindView, 4> kSimKinds{kInput, kTouch, kGoal, kClear};
+inline constexpr std::array<SimKindView, 9> kSimKinds{kInput, kDrive, kTyped, kReload, kPage, kTouch, kGoal, kClear, kEnd};
 
 // The kind of that name, if the vocabulary has one.
 constexpr std::optional<SimKindView> simKindNamed(std::string_view name) {
@@ -84,8 +105,11 @@ template <typename Value>
 constexpr std::optional<FieldType> fieldTypeOf() {
     using Plain = std::remove_cvref_t<Value>;
     if constexpr (std::is_same_v<Plain, Vector>) return FieldType::Position;
+    else if constexpr (std::is_same_v<Plain, Vector2F>) return FieldType::Point;
     else if constexpr (std::is_same_v<Plain, ControllerInput>) return FieldType::Input;
     else if constexpr (std::is_same_v<Plain, bool>) return FieldType::Flag;
+    else if constexpr (std::is_same_v<Plain, std::int64_t>) return FieldType::Count;
+    else if constexpr (std::is_same_v<Plain, std::string_view>) return FieldType::Text;
     else return std::nullopt;
 }
 

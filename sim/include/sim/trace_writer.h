@@ -12,10 +12,17 @@
 // place; a trace that is never committed leaves the target as it was. The
 // trace has a size limit: the line that would pass it is not written, so the
 // file always ends on a whole line, and from then on nothing more is.
+//
+// The last line, end(), carries a digest of every byte before it, so that a
+// reader knows a trace whole and unedited before it plays it again; a writer
+// may also hold what it writes to a recorded trace (trace_check.h) as it goes.
+// A writer with no path writes no file, for a run played again only to be
+// checked.
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,7 +33,11 @@
 #include "sim/trace_format.h"
 #include "sim/trace_vocabulary.h"
 
+struct XXH3_state_s;  // xxhash.h's, for the digest
+
 namespace sim {
+
+class TraceCheck;
 
 // A drill writes about 57 MB at 120 frames a second and 485 MB at 1000
 // (1.9 MB a simulated second): this holds the default 900 simulated seconds
@@ -40,6 +51,7 @@ public:
     // (its limit reached, or a write failed), so the run can end there.
     explicit TraceWriter(const std::string& path, std::uint64_t limitBytes = kDefaultTraceLimitBytes,
                          std::atomic<bool>* stop = nullptr);
+    ~TraceWriter();
     TraceWriter(const TraceWriter&) = delete;
     TraceWriter& operator=(const TraceWriter&) = delete;
 
@@ -54,15 +66,21 @@ public:
     }
     void session(const TraceSession& session);
     bool hasSession() const { return sessionWritten_; }
+    // The last line (trace_vocabulary.h, kEnd); nothing is written after it.
+    void end(double t, std::int64_t frames, std::string_view ended);
+    bool hasEnd() const { return ended_; }
+    // Every byte from now on also goes to `check` (may be null), which must
+    // outlive the writer.
+    void checkAgainst(TraceCheck* check) { check_ = check; }
 
     // Puts the trace in place; false when any write failed (the target then
     // keeps what it had). A trace cut at its limit is still committed.
     bool commit();
-    bool failed() const { return out_.failed(); }
-    const std::string& error() const { return out_.error(); }
+    bool failed() const { return out_ && out_->failed(); }
+    const std::string& error() const { return out_ ? out_->error() : noError_; }
     bool limitReached() const { return limitReached_; }
     std::uint64_t limitBytes() const { return limit_; }
-    const std::string& path() const { return out_.target(); }
+    const std::string& path() const { return out_ ? out_->target() : noError_; }
 
     // How much the buffer gathers before it goes to the file. Each write
     // costs the kernel a good deal besides the copy: at 64 KiB a traced
@@ -80,7 +98,8 @@ private:
     void simFields(double t, trace::SimKindView kind, std::span<const host::ValueView> values);
     void flush();
 
-    host::OutputFile out_;
+    std::optional<host::OutputFile> out_;  // none: no file, the lines only digested and checked
+    std::string noError_;
     std::uint64_t limit_;
     std::atomic<bool>* stop_;
     bool sessionWritten_ = false;
@@ -91,6 +110,9 @@ private:
     std::vector<std::string> held_;
     std::uint64_t heldBytes_ = 0;
     bool heldCut_ = false;  // a held line did not fit the limit: none after it is held
+    bool ended_ = false;
+    ::XXH3_state_s* digest_;
+    TraceCheck* check_ = nullptr;
 };
 
 }  // namespace sim

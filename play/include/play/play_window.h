@@ -1,0 +1,71 @@
+#pragma once
+
+// The play window as a module of its own (vandrel-play.so, built beside the
+// programs), which vandrel-sim opens only for --play, as it opens the
+// picture renderer only for a picture: a run without a window never maps
+// SDL, X11 and what they bring.
+//
+// The program keeps the session and its loop; the window gives each frame's
+// actions (paced to the wall clock, holding while paused), draws what the
+// host shows after the frame, and says who ended the run. The module exports
+// one plain C function, kPlayWindowEntry, which opens the window for the
+// interface version the caller was built with, or refuses another.
+
+#include <atomic>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/game_view.h"
+#include "host/objects.h"
+#include "sim/frame_actions.h"
+#include "sim/page_screen.h"
+
+namespace play {
+
+// Changed with every change to PlayWindow, PlayOptions or FrameShown.
+inline constexpr int kPlayWindowVersion = 1;
+
+struct PlayOptions {
+    int frameHz = 120;
+    std::string pluginPath;  // watched for a new build with `watch`
+    bool watch = false;
+    const std::atomic<bool>* stop = nullptr;  // a stop signal: nextFrame() gives no more frames
+};
+
+// What the host shows after a frame, for the window to draw.
+struct FrameShown {
+    std::vector<host::ViewShape> scene;  // the keeper's view, in the game view's pixels
+    const host::Canvas* canvas = nullptr;  // the HUD the plugin drew this frame
+    double simulatedSeconds = 0.0;
+    bool pluginLoaded = true;
+    std::string loadError;  // why the last load failed, while no plugin is loaded
+};
+
+class PlayWindow {
+public:
+    virtual ~PlayWindow() = default;
+    // The session makes its page screens here, so that the window draws them.
+    virtual sim::PageScreenMaker pageScreens() = 0;
+    // Waits for the next frame's time, handling the person's events
+    // meanwhile; that frame's actions, or none once the person ended the run
+    // (endedBy() says how) or a stop signal came.
+    virtual std::optional<sim::FrameActions> nextFrame() = 0;
+    // Draws the frame just stepped.
+    virtual void show(const FrameShown& frame) = 0;
+    // A line for the window's console: what the host console printed, or a
+    // refusal of a typed command.
+    virtual void consoleLine(const std::string& line) = 0;
+    // After the drill: shows how it ended until the person closes the window.
+    virtual void linger(const std::string& message) = 0;
+    // "window closed", "quit key"; empty while the run goes on.
+    virtual std::string endedBy() const = 0;
+};
+
+// Opens the window; null with `error` set (naming what is missing: no
+// display, no usable video device) when it cannot, or for another version.
+using PlayWindowEntry = PlayWindow* (*)(int version, const PlayOptions& options, std::string* error);
+inline constexpr const char* kPlayWindowEntry = "vandrelPlayWindow";
+inline constexpr const char* kPlayWindowFile = "vandrel-play.so";
+
+}  // namespace play
