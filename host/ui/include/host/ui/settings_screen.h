@@ -27,6 +27,11 @@ struct ScreenLayout {
     ImVec2 windowSize{960.0f, 150.0f};
 };
 
+// The page as a person plays with it: over the whole game view, its window
+// along the bottom. The play window shows it so, and a played run played
+// again lays it out alike, so that a recorded pointer lands on the same control.
+ScreenLayout playScreenLayout();
+
 class SettingsScreen {
 public:
     // Creates the context and hands it to the page once (AttachUiContext).

@@ -1,0 +1,34 @@
+#pragma once
+
+// What the host shows under and over the game, as a Dear ImGui draw list:
+// the keeper's view (flat shapes in the game view's pixels) and the texts a
+// plugin drew on the canvas, with their shadows, scales and colours. The
+// headless HUD picture and the play window both build their frames here, so
+// the two draw the HUD alike; each renders the list its own way.
+
+#include <vector>
+
+#include <imgui.h>
+
+#include "host/game_view.h"
+#include "host/objects.h"
+
+namespace host::ui {
+
+// The sky behind the view, cleared before the list is drawn.
+inline const ImVec4 kSkyColour{0.08f, 0.10f, 0.16f, 1.0f};
+
+// The font size (pixels) to rasterise the canvas's texts at: the largest
+// scale they use, rounded, within the atlas's bounds, times the base size.
+float hudFontPixels(const Canvas& canvas);
+
+// The shapes in order, the first furthest back; with none, a plain pitch
+// across the lower part of `display`. A shape with a corner that is not a
+// number, or nowhere near the view, is left out.
+void drawScene(ImDrawList& list, const std::vector<ViewShape>& scene, ImVec2 display);
+
+// The canvas's texts of its last frame in `font` (rasterised for
+// hudFontPixels), each with its drop shadow when asked.
+void drawCanvasTexts(ImDrawList& list, ImFont* font, const Canvas& canvas);
+
+}  // namespace host::ui
