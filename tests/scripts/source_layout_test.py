@@ -13,7 +13,7 @@ sys.dont_write_bytecode = True
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 
 # The product and its tools; scripts/ and docs/ hold no C++.
-SOURCE_FOLDERS = ("drill", "plugin", "sdk", "host", "sim", "apps", "fuzz", "bench", "windows", "tests")
+SOURCE_FOLDERS = ("drill", "plugin", "sdk", "host", "sim", "play", "apps", "fuzz", "bench", "windows", "tests")
 # Folders whose headers sit beside their sources, with no include/<name>/ of
 # their own: a bare name would only find the header through the including
 # file's own folder, which the root-based path keeps from being relied on.
