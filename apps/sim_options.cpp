@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "host/console_text.h"
+#include "play/keys.h"
 
 namespace {
 
@@ -52,13 +53,33 @@ std::string compareProblem(const CliOptions& options) {
 // name an output is refused beside it rather than silently ignored.
 std::string listVariablesProblem(const CLI::App& app) {
     for (const char* name : {"--exec", "--realtime", "--out", "--trace", "--replay", "--settings-png", "--hud-png",
-                             "--compare"}) {
+                             "--compare", "--play", "--watch"}) {
         const CLI::Option* option = app.get_option_no_throw(name);  // the pictures' options may be absent
         if (option != nullptr && option->count() > 0) {
             return fmt::format("--list-variables: runs no drill and writes nothing, so {} does not go with it", name);
         }
     }
     return {};
+}
+
+// A played run has one driver and one build: the person at the window.
+// --realtime is let be: the window paces its frames to the wall clock anyway.
+std::string playProblem(const CliOptions& options) {
+    if (options.watch && !options.play) return "--watch: watches the plugin for the play window; give --play with it";
+    if (!options.play) return {};
+    if (!options.compareWith.empty()) {
+        return "--play: a played run is one build's, so --compare does not go with it (play, keep the --trace, then "
+               "compare builds on it with --inputs)";
+    }
+    if (!options.inputsPath.empty()) {
+        return "--play: the car has one driver, the person at the window or a recorded run (--inputs), not both";
+    }
+    return {};
+}
+
+// The help's closing section: the keys of --play, from the one table.
+std::string keysFooter() {
+    return "Keys with --play:\n" + play::keysHelp() + "\n" + play::kPadText + "\n";
 }
 
 }  // namespace
@@ -78,6 +99,7 @@ ParsedOptions parseOptions(int argc, const char* const* argv, std::ostream& out,
         "runs \"beginVandrel\", lets a keeper bot face the 50 shots and reports the result.",
         "vandrel-sim"};
     app.get_formatter()->column_width(28);
+    app.footer(keysFooter());
 
     app.add_option("--frame-hz", frameHz, "Frames per simulated second, 20 to 1000")
         ->type_name("HZ")
@@ -130,6 +152,12 @@ ParsedOptions parseOptions(int argc, const char* const* argv, std::ostream& out,
                        "Runs the same drill with this older build of the plugin too, in a process of its own, and "
                        "reports where the two records part; exit code 0 identical, 1 different, 2 not comparable")
             ->type_name("OLD_LIBRARY");
+    app.add_flag("--play", options.play,
+                 "Opens a window in which you keep goal yourself, with the HUD, the settings page and a console, paced "
+                 "to the wall clock at --frame-hz (the keys are below; --realtime adds nothing)");
+    app.add_flag("--watch", options.watch,
+                 "With --play: loads the plugin library again whenever its file is replaced by a new build");
+    app.add_flag("--list-keys", options.listKeys, "Prints the keys of --play as a Markdown table and exits");
     app.add_flag("--list-variables", options.listVariables,
                  "Loads the plugin, prints the console variables it registers (name, default, description) and exits "
                  "without a drill");
@@ -155,6 +183,7 @@ ParsedOptions parseOptions(int argc, const char* const* argv, std::ostream& out,
     if (problem.empty() && options.sim.pluginPath.empty()) problem = "--plugin: the path is empty";
     if (problem.empty() && *compareOption) problem = compareProblem(options);
     if (problem.empty() && options.listVariables) problem = listVariablesProblem(app);
+    if (problem.empty()) problem = playProblem(options);
     if (!problem.empty()) {
         err << "vandrel-sim: " << problem << "\nRun 'vandrel-sim --help' for the options.\n";
         return {std::nullopt, 2};
@@ -169,5 +198,6 @@ ParsedOptions parseOptions(int argc, const char* const* argv, std::ostream& out,
     options.replayLimitBytes = static_cast<std::uint64_t>(std::llround(replayMb * 1e6));
     options.replayLimitText = replayLimit;
     if (*seedOption) options.sim.seed = static_cast<std::uint32_t>(seedValue);
+    if (options.play) options.sim.realtime = false;  // the window paces the frames
     return {options, 0};
 }

@@ -27,6 +27,7 @@ struct CliOptions {
     bool listVariables = false;  // print the plugin's console variables, run no drill
     bool play = false;           // --play: a person in goal, at a window, instead of the keeper bot
     bool watch = false;          // --watch: with --play, load the library again whenever it is replaced
+    bool listKeys = false;       // --list-keys: print the keys of --play in Markdown, run no drill
     std::string inputsPath;      // --inputs: play a recorded run's settings and inputs again; empty: none
 };
 

@@ -27,6 +27,7 @@ struct FinishedRun {
     // As they stood when the frames stopped.
     int stopSignal = 0;  // 0: none
     bool traceLimited = false;
+    std::string endedByPlayer;  // what the player said ended the run ("quit key"), if it did
 };
 
 // Every file the run writes, in the order they are written.

@@ -27,6 +27,7 @@
 
 #include "apps/baseline_run.h"
 #include "apps/build_comparison.h"
+#include "apps/key_list.h"
 #include "apps/frame_player.h"
 #include "apps/output_locks.h"
 #include "apps/output_paths.h"
@@ -38,6 +39,7 @@
 #include "apps/standard_streams.h"
 #include "apps/stop_signals.h"
 #include "apps/variable_list.h"
+#include "apps/window_player.h"
 #include "host/console_text.h"
 #include "sim/console_report.h"
 #include "sim/drill_session.h"
@@ -126,6 +128,7 @@ FinishedRun runDrill(const CliOptions& options, const OutputPlan& plan, const ho
         run.stopSignal = stopSignal();
         run.traceLimited = trace && trace->limitReached();
         run.result = session.finish(stoppedByOf(run.stopSignal, trace, player));
+        run.endedByPlayer = player.endedBy();
     }
     run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     return run;
@@ -182,7 +185,13 @@ int exitCode(const CliOptions& options, const FinishedRun& run, const sim::Trace
         return 1;
     }
     if (result.end == sim::RunEnd::Interrupted) {
-        // A write to the trace failed; its message is above.
+        // The person at the window ended it; otherwise a write to the trace
+        // failed, and its message is above.
+        if (!result.stoppedBy.empty() && result.stoppedBy == run.endedByPlayer) {
+            complain(fmt::format("the run was ended at the window ({}) after {:.1f} s of simulated time, before the "
+                                 "drill completed; the outputs are written",
+                                 result.stoppedBy, simulatedSeconds));
+        }
         return 1;
     }
     if (result.end == sim::RunEnd::TimedOut) {
@@ -204,6 +213,7 @@ int main(int argc, char** argv) {
     if (!parsed.options) return parsed.exitCode;
     const CliOptions& options = *parsed.options;
     if (options.listVariables) return listVariables(options.sim, stdout);
+    if (options.listKeys) return listKeys(stdout);
 
     // Every output is checked before anything is written: none may name
     // another, or the plugin.
@@ -212,6 +222,18 @@ int main(int argc, char** argv) {
         complain(plan.refusal);
         return plan.refusalCode;
     }
+    // --play: the window opens before anything is held or written, so a run
+    // with no display leaves nothing behind.
+    std::unique_ptr<FramePlayer> player = std::make_unique<BotPlayer>();
+    if (options.play) {
+        try {
+            player = windowPlayerFor(options, &stopRequested());
+        } catch (const std::exception& e) {
+            complain(e.what());
+            return 1;
+        }
+    }
+
     // Held until the program ends (destroyed last): another run naming any
     // of them is refused, before its plugin loads.
     OutputLocks locks;
@@ -265,8 +287,7 @@ int main(int argc, char** argv) {
     OpenOutputs outputs;
     FinishedRun run;
     try {
-        BotPlayer bot;
-        run = runDrill(options, plan, renderer, trace.get(), outputs, printer, bot);
+        run = runDrill(options, plan, renderer, trace.get(), outputs, printer, *player);
     } catch (const sim::ExecRefused& e) {
         // Refused before the drill: no output is touched.
         complain(e.what());
