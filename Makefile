@@ -33,16 +33,18 @@ else
 MSVC_STL_CMAKE_ARGS := -DVANDREL_MSVC_STL_DIR=$(VANDREL_MSVC_STL_DIR) -DVANDREL_FETCH_MSVC_STL=OFF
 endif
 
-.PHONY: all deps deps-test deps-browser build build-asan build-windows build-windows-mingw build-windows-msvc dist build-fuzz run check test test-windows fuzz bench profile-frames difficulty-chart doc-figures golden clean
+.PHONY: all deps deps-test deps-browser play build build-asan build-windows build-windows-mingw build-windows-msvc dist build-fuzz run check test test-windows fuzz bench profile-frames difficulty-chart doc-figures golden clean
 
 all: build
 
-# What the simulator needs; the suites also need GoogleTest.
+# What the simulator needs (SDL2 for its play window's module); the suites
+# also need GoogleTest, and the play window's tests a virtual X server and
+# what drives it.
 deps:
-	@scripts/install-deps base
+	@scripts/install-deps base play
 
 deps-test:
-	@scripts/install-deps base test
+	@scripts/install-deps base play test play-test
 
 # Headless Chromium and Firefox, for the replay page's browser tests and screenshot.
 deps-browser:
@@ -102,6 +104,13 @@ run: deps
 	@cmake --build --preset sim
 	@$(if $(RUN_REPLAY),mkdir -p $(dir $(REPLAY)))
 	@./build/default/apps/vandrel-sim $(ARGS) $(if $(RUN_REPLAY),--replay $(REPLAY))
+
+# The play window: you keep goal against the built plugin (needs a display).
+# ARGS go to vandrel-sim, e.g. make play ARGS="--watch --trace out/played.jsonl".
+play: deps
+	@cmake --preset default >/dev/null
+	@cmake --build --preset sim
+	@./build/default/apps/vandrel-sim --play $(ARGS)
 
 # The inner loop: the unit suites of the default tree, built and run.
 check: deps-test

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstring>
 #include <iterator>
 
@@ -75,5 +77,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Refusal{FAKE_WRONG_API_BUILD, "was built for host API build 94; this host is build 95"},
                       Refusal{FAKE_MISSING_DELETE_ME, "does not export 'deleteMe'"},
                       Refusal{"/nonexistent/Vandrel.so", "cannot open plugin library '/nonexistent/Vandrel.so'"}));
+
+// The host's unload must leave nothing of the library mapped: a reload (the
+// play window's key, --watch) opens the same path again, and a library glibc
+// kept would be the old build, whatever the file now holds. GCC's "unique"
+// symbols are what keeps one mapped, so the plugin is built without them.
+TEST(LoaderUnload, LeavesTheLibraryUnmappedSoAReloadReadsTheFileAgain) {
+    {
+        host::Host host;
+        host::LoadedPlugin plugin(host, VANDREL_PLUGIN_PATH);
+        void* loaded = dlopen(VANDREL_PLUGIN_PATH, RTLD_NOW | RTLD_NOLOAD);  // a reference of the probe's own
+        ASSERT_NE(loaded, nullptr) << "the probe does not see the loaded library";
+        dlclose(loaded);
+        plugin.unload();
+    }
+    void* kept = dlopen(VANDREL_PLUGIN_PATH, RTLD_NOW | RTLD_NOLOAD);
+    if (kept != nullptr) dlclose(kept);
+    EXPECT_EQ(kept, nullptr) << "the library stays mapped after the host's unload (a GNU unique symbol in it?)";
+}
 
 }  // namespace

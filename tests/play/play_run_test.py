@@ -1,0 +1,146 @@
+"""How a run at the play window ends and reloads, under a virtual X server:
+the quit key and the window's close button write every output whole and the
+summary says who ended the run; without a display nothing is written; a
+reload (its key, or "plugin reload" typed) and a broken build under --watch
+leave the window up and the outputs sound."""
+
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(__file__))
+from play_fixture import TITLE, PlayRun, VirtualDisplay, simulator, sim_lines  # noqa: E402
+
+DISPLAY = None
+
+
+def setUpModule():
+    global DISPLAY
+    DISPLAY = VirtualDisplay()
+
+
+def tearDownModule():
+    DISPLAY.close()
+
+
+class RunCase(unittest.TestCase):
+    def play(self, args, folder=None):
+        run = PlayRun(DISPLAY, args, folder=folder)
+        self.addCleanup(run.cleanup)
+        return run.start()
+
+    def assertWhole(self, run, ended_by):
+        lines = run.lines()
+        self.assertIn("session", lines[0])
+        self.assertEqual(lines[-1].get("sim"), "end", "the trace does not end with its end line")
+        self.assertEqual(lines[-1]["ended"], ended_by)
+        summary = run.summary()
+        self.assertEqual(summary["end"], "interrupted")
+        self.assertEqual(summary["stopped_by"], ended_by)
+        self.assertTrue((run.out / "shot-map.svg").is_file())
+        self.assertEqual(sorted(p.name for p in run.folder.iterdir() if p.name.startswith(".")), [],
+                         "a lock file was left")
+        return lines
+
+    def window_is_up(self, run):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", TITLE], env=run.env,
+                               capture_output=True, text=True)
+        return run.window in found.stdout.split()
+
+
+class Ending(RunCase):
+    def test_the_quit_key_and_the_close_button_write_whole_outputs(self):
+        for ended_by, close in (("quit key", lambda run: run.key("Escape")),
+                                ("window closed", lambda run: run.close_window())):
+            with self.subTest(ended_by):
+                run = self.play([])
+                time.sleep(0.5)
+                close(run)
+                self.assertEqual(run.wait(), 1)
+                self.assertIn(f"the run was ended at the window ({ended_by})", run.stderr)
+                self.assertWhole(run, ended_by)
+
+    def test_escape_closes_the_console_and_the_page_before_it_ends_the_run(self):
+        run = self.play([])
+        run.key("grave")
+        run.key("Escape")  # closes the console
+        run.key("F2")
+        run.key("Escape")  # hides the page
+        time.sleep(0.3)
+        self.assertIsNone(run.process.poll(), "Escape ended the run with the console or the page open")
+        run.key("Escape")
+        self.assertEqual(run.wait(), 1)
+        self.assertWhole(run, "quit key")
+
+    def test_without_a_display_nothing_is_written(self):
+        with tempfile.TemporaryDirectory(prefix="vandrel-play-test-") as folder:
+            env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+            done = subprocess.run([simulator(), "--play", "--trace", "trace.jsonl", "--out", "out", "--replay",
+                                   "replay.html"], cwd=folder, env=env, capture_output=True, text=True, timeout=60)
+            self.assertEqual(done.returncode, 1, done.stderr)
+            self.assertIn("no display", done.stderr)
+            self.assertEqual(os.listdir(folder), [], "a run that could not open its window left files")
+
+
+class Reload(RunCase):
+    def test_a_reload_by_key_and_by_console_keeps_the_window_and_the_outputs(self):
+        run = self.play([])
+        time.sleep(0.5)
+        run.key("F5")
+        time.sleep(0.5)
+        run.key("grave")
+        run.type("plugin reload")
+        run.key("Return", "grave")
+        time.sleep(0.5)
+        self.assertTrue(self.window_is_up(run))
+        run.key("grave")
+        run.type("beginVandrel")  # the reloaded plugin takes commands again
+        run.key("Return", "grave")
+        time.sleep(1.0)
+        run.key("Escape")
+        self.assertEqual(run.wait(), 1, run.stderr)
+        lines = self.assertWhole(run, "quit key")
+        self.assertEqual([line["loaded"] for line in sim_lines(lines, "reload")], [True, True])
+        self.assertEqual([line["line"] for line in sim_lines(lines, "typed")], ["beginVandrel"])
+        loads = [line for line in lines if line.get("fire") == "load"]
+        self.assertEqual(len(loads), 3, "the plugin was not loaded again twice")
+        self.assertTrue(any(isinstance(a, str) and a.startswith("SPEED == ")
+                            for line in lines if line.get("t", 0) > sim_lines(lines, "typed")[0]["t"]
+                            for a in line.get("args", [])), "the reloaded plugin ran no drill")
+
+    def test_a_broken_build_under_watch_leaves_the_window_and_the_next_build_loads(self):
+        folder = tempfile.mkdtemp(prefix="vandrel-play-test-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        plugin = os.path.join(folder, "Vandrel.so")
+        good = os.environ.get("VANDREL_PLUGIN")
+        self.assertTrue(good, "set VANDREL_PLUGIN to the built plugin library (CTest does)")
+        shutil.copyfile(good, plugin)
+
+        def replace(write):
+            # As a build writes it: a new file, renamed over the old one.
+            staged = plugin + ".new"
+            write(staged)
+            os.replace(staged, plugin)
+
+        run = self.play(["--plugin", plugin, "--watch"], folder=folder)
+        time.sleep(0.5)
+        replace(lambda path: pathlib.Path(path).write_text("not a library\n"))
+        time.sleep(1.0)
+        self.assertTrue(self.window_is_up(run), "the window went with the broken build")
+        self.assertIsNone(run.process.poll())
+        replace(lambda path: shutil.copyfile(good, path))
+        time.sleep(1.0)
+        run.key("Escape")
+        self.assertEqual(run.wait(), 1, run.stderr)
+        lines = self.assertWhole(run, "quit key")
+        self.assertEqual([line["loaded"] for line in sim_lines(lines, "reload")], [False, True])
+
+
+if __name__ == "__main__":
+    unittest.main()
