@@ -83,19 +83,6 @@ void playedDrawing(benchmark::State& state) {
     for (auto _ : state) played.draw();
 }
 
-void drawHudOnly(benchmark::State& state) {
-    PlayedSession played;
-    for (auto _ : state) played.hud->draw({}, played.session->canvas(), {});
-}
-void drawSceneOnly(benchmark::State& state) {
-    PlayedSession played;
-    host::Canvas empty;
-    for (auto _ : state) played.hud->draw(sim::keeperView(played.session->world()), empty, {});
-}
-void drawPageOnly(benchmark::State& state) {
-    PlayedSession played;
-    for (auto _ : state) played.page->render();
-}
 BENCHMARK(playedFrame)->Name("play/frame")->Unit(benchmark::kMillisecond);
 BENCHMARK(playedStep)->Name("play/step")->Unit(benchmark::kMillisecond);
 BENCHMARK(playedDrawing)->Name("play/draw")->Unit(benchmark::kMillisecond);

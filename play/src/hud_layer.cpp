@@ -4,11 +4,10 @@
 #include <backends/imgui_impl_sdlrenderer.h>
 
 #include <algorithm>
-#include <cmath>
-#include <utility>
 
 #include "host/ui/hud_drawing.h"
 #include "host/ui/settings_screen.h"
+#include "play/src/draw_list_renderer.h"
 
 namespace play {
 
@@ -17,103 +16,6 @@ namespace {
 constexpr float kNoticePixels = 26.0f;
 constexpr ImU32 kNoticeBox = IM_COL32(0, 0, 0, 190);
 constexpr ImU32 kNoticeText = IM_COL32(255, 255, 255, 255);
-
-// The keeper's view is solid colour throughout (its draw list samples only
-// the font atlas's white pixel, and the view's list has no anti-aliased
-// fringes), so its triangles are filled here as rows of pixels, one
-// SDL_RenderFillRects per run of one colour: SDL's software renderer fills
-// rectangles at memory speed, where its triangle path works out every pixel
-// (and blends a translucent one through a scratch surface of its bounding
-// box), which over the whole view was several times a frame's budget. A
-// pixel is filled when its centre is inside (left and top edges in), as a
-// rasteriser does, so triangles that share an edge neither gap nor overlap.
-class SolidRenderer {
-public:
-    explicit SolidRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
-
-    void render(const ImDrawList& list) {
-        const ImDrawVert* vertices = list.VtxBuffer.Data;
-        for (const ImDrawCmd& command : list.CmdBuffer) {
-            if (command.UserCallback != nullptr) continue;
-            const ImDrawIdx* indices = list.IdxBuffer.Data + command.IdxOffset;
-            for (unsigned int i = 0; i + 2 < command.ElemCount; i += 3) {
-                const ImDrawVert& a = vertices[command.VtxOffset + indices[i]];
-                const ImDrawVert& b = vertices[command.VtxOffset + indices[i + 1]];
-                const ImDrawVert& c = vertices[command.VtxOffset + indices[i + 2]];
-                if (a.col != colour_) flush();
-                colour_ = a.col;
-                if (b.col == a.col && c.col == a.col) {
-                    addTriangle(a.pos, b.pos, c.pos);
-                } else {
-                    flush();
-                    shaded(a, b, c);
-                }
-            }
-        }
-        flush();
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    }
-
-private:
-    static SDL_Color sdlColour(ImU32 col) {
-        return SDL_Color{static_cast<Uint8>(col >> IM_COL32_R_SHIFT), static_cast<Uint8>(col >> IM_COL32_G_SHIFT),
-                         static_cast<Uint8>(col >> IM_COL32_B_SHIFT), static_cast<Uint8>(col >> IM_COL32_A_SHIFT)};
-    }
-
-    void addTriangle(ImVec2 p0, ImVec2 p1, ImVec2 p2) {
-        if (p1.y < p0.y) std::swap(p0, p1);
-        if (p2.y < p0.y) std::swap(p0, p2);
-        if (p2.y < p1.y) std::swap(p1, p2);
-        const int top = std::max(0, static_cast<int>(std::ceil(p0.y - 0.5f)));
-        const int bottom = std::min(host::kGameViewHeight, static_cast<int>(std::ceil(p2.y - 0.5f)));
-        auto along = [](ImVec2 from, ImVec2 to, float y) {
-            return to.y == from.y ? from.x : from.x + (to.x - from.x) * (y - from.y) / (to.y - from.y);
-        };
-        for (int row = top; row < bottom; ++row) {
-            const float y = static_cast<float>(row) + 0.5f;
-            float x0 = along(p0, p2, y);
-            float x1 = y < p1.y ? along(p0, p1, y) : along(p1, p2, y);
-            if (x1 < x0) std::swap(x0, x1);
-            const int left = std::max(0, static_cast<int>(std::ceil(x0 - 0.5f)));
-            const int right = std::min(host::kGameViewWidth, static_cast<int>(std::ceil(x1 - 0.5f)));
-            if (right > left) rows_.push_back(SDL_Rect{left, row, right - left, 1});
-        }
-    }
-
-    // A triangle whose corners differ in colour, left to SDL.
-    void shaded(const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c) {
-        SDL_Vertex corners[3];
-        const ImDrawVert* from[3] = {&a, &b, &c};
-        for (int k = 0; k < 3; ++k) {
-            corners[k] = SDL_Vertex{SDL_FPoint{from[k]->pos.x, from[k]->pos.y}, sdlColour(from[k]->col), SDL_FPoint{}};
-        }
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometry(renderer_, nullptr, corners, 3, nullptr, 0);
-    }
-
-    void flush() {
-        if (rows_.empty()) return;
-        const SDL_Color colour = sdlColour(colour_);
-        SDL_SetRenderDrawBlendMode(renderer_, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
-        SDL_RenderFillRects(renderer_, rows_.data(), static_cast<int>(rows_.size()));
-        rows_.clear();
-    }
-
-    SDL_Renderer* renderer_;
-    std::vector<SDL_Rect> rows_;
-    ImU32 colour_ = 0;
-};
-
-// The draw data less its first list.
-ImDrawData withoutFirstList(const ImDrawData& data) {
-    ImDrawData rest = data;
-    rest.CmdLists = data.CmdLists + 1;
-    rest.CmdListsCount = data.CmdListsCount - 1;
-    rest.TotalVtxCount -= data.CmdLists[0]->VtxBuffer.Size;
-    rest.TotalIdxCount -= data.CmdLists[0]->IdxBuffer.Size;
-    return rest;
-}
 
 }  // namespace
 
@@ -129,6 +31,7 @@ HudLayer::HudLayer(SDL_Renderer* renderer) : renderer_(renderer), context_(ImGui
 }
 
 HudLayer::~HudLayer() {
+    if (stillPicture_ != nullptr) SDL_DestroyTexture(stillPicture_);
     {
         host::ui::ContextScope scope(context_);
         ImGui_ImplSDLRenderer_Shutdown();
@@ -154,22 +57,91 @@ void HudLayer::fitFont(float pixels) {
     ImGui_ImplSDLRenderer_CreateFontsTexture();
 }
 
+namespace {
+
+bool sameShape(const host::ViewShape& a, const host::ViewShape& b) {
+    if (a.kind != b.kind || a.size != b.size || a.points.size() != b.points.size()) return false;
+    if (a.color.R != b.color.R || a.color.G != b.color.G || a.color.B != b.color.B || a.color.A != b.color.A) {
+        return false;
+    }
+    return std::equal(a.points.begin(), a.points.end(), b.points.begin(),
+                      [](const Vector2F& p, const Vector2F& q) { return p.X == q.X && p.Y == q.Y; });
+}
+
+// Fewer shapes than this in common are not worth a picture of their own.
+constexpr std::size_t kLeastCached = 4;
+
+}  // namespace
+
+// The keeper's camera stands still, so the view's first shapes (the arena)
+// are the same frame after frame, and only the car and the ball after them
+// move: the still part is drawn once into a picture of its own, which each
+// frame copies, and is drawn again only when it changes.
+std::size_t HudLayer::stillPart(const std::vector<host::ViewShape>& scene) {
+    const bool cacheFits = stillCount_ > 0 && stillCount_ <= scene.size() &&
+                           std::equal(still_.begin(), still_.begin() + static_cast<std::ptrdiff_t>(stillCount_),
+                                      scene.begin(), sameShape);
+    std::size_t common = 0;
+    while (common < previous_.size() && common < scene.size() && sameShape(previous_[common], scene[common])) ++common;
+    previous_ = scene;
+    if (cacheFits) return stillCount_;
+    stillCount_ = 0;
+    if (common < kLeastCached) return 0;
+    if (stillPicture_ == nullptr) {
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer_, &info);
+        const Uint32 format = info.num_texture_formats > 0 ? info.texture_formats[0] : SDL_PIXELFORMAT_ARGB8888;
+        stillPicture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, host::kGameViewWidth,
+                                          host::kGameViewHeight);
+        if (stillPicture_ == nullptr) return 0;
+        SDL_SetTextureBlendMode(stillPicture_, SDL_BLENDMODE_NONE);
+    }
+    still_.assign(scene.begin(), scene.begin() + static_cast<std::ptrdiff_t>(common));
+
+    ImGui::NewFrame();
+    ImDrawList& view = viewList();
+    host::ui::drawScene(view, still_, ImGui::GetIO().DisplaySize);
+    ImGui::Render();
+    SDL_SetRenderTarget(renderer_, stillPicture_);
+    clearToSky();
+    DrawListRenderer(renderer_, ImGui::GetIO().Fonts->TexUvWhitePixel, host::kGameViewWidth, host::kGameViewHeight)
+        .render(view);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    stillCount_ = common;
+    return stillCount_;
+}
+
+// The background list, for the view: with no anti-aliased edges, since each
+// would be a blended sliver, and SDL's software renderer blends a triangle
+// through a scratch surface of its whole bounding box, so the fringes of a
+// few big polygons cost more than everything else drawn (the view's edges
+// are a pixel sharper than the HUD picture's; nothing else differs).
+ImDrawList& HudLayer::viewList() {
+    ImDrawList& view = *ImGui::GetBackgroundDrawList();
+    view.Flags &= ~(ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedLinesUseTex |
+                    ImDrawListFlags_AntiAliasedFill);
+    return view;
+}
+
+void HudLayer::clearToSky() {
+    const ImVec4 sky = host::ui::kSkyColour;
+    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(sky.x * 255.0f), static_cast<Uint8>(sky.y * 255.0f),
+                           static_cast<Uint8>(sky.z * 255.0f), 255);
+    SDL_RenderClear(renderer_);
+}
+
 void HudLayer::draw(const std::vector<host::ViewShape>& scene, const host::Canvas& canvas,
                     const std::vector<std::string>& notices) {
     host::ui::ContextScope scope(context_);
     fitFont(host::ui::hudFontPixels(canvas));
     ImGuiIO& io = ImGui::GetIO();
     ImGui_ImplSDLRenderer_NewFrame();
+    const std::size_t still = stillPart(scene);
+    const std::vector<host::ViewShape> moving(scene.begin() + static_cast<std::ptrdiff_t>(still), scene.end());
+
     ImGui::NewFrame();
-    ImDrawList& view = *ImGui::GetBackgroundDrawList();
-    // No anti-aliased edges in the view: each would be a blended sliver, and
-    // SDL's software renderer blends a triangle through a scratch surface of
-    // its whole bounding box, so the fringes of a few big polygons cost
-    // more than everything else drawn (the edges are a pixel sharper than
-    // the HUD picture's; nothing else differs).
-    view.Flags &= ~(ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedLinesUseTex |
-                    ImDrawListFlags_AntiAliasedFill);
-    host::ui::drawScene(view, scene, io.DisplaySize);
+    ImDrawList& view = viewList();
+    if (still == 0 || !moving.empty()) host::ui::drawScene(view, moving, io.DisplaySize);
     ImDrawList& list = *ImGui::GetForegroundDrawList();
     host::ui::drawCanvasTexts(list, hudFont_, canvas);
 
@@ -185,18 +157,13 @@ void HudLayer::draw(const std::vector<host::ViewShape>& scene, const host::Canva
     }
     ImGui::Render();
 
-    const ImVec4 sky = host::ui::kSkyColour;
-    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(sky.x * 255.0f), static_cast<Uint8>(sky.y * 255.0f),
-                           static_cast<Uint8>(sky.z * 255.0f), 255);
-    SDL_RenderClear(renderer_);
-    ImDrawData& data = *ImGui::GetDrawData();
-    if (data.CmdListsCount > 0 && data.CmdLists[0] == &view) {
-        SolidRenderer(renderer_).render(view);
-        ImDrawData rest = withoutFirstList(data);
-        ImGui_ImplSDLRenderer_RenderDrawData(&rest);
+    if (still > 0) {
+        SDL_RenderCopy(renderer_, stillPicture_, nullptr, nullptr);
     } else {
-        ImGui_ImplSDLRenderer_RenderDrawData(&data);
+        clearToSky();
     }
+    DrawListRenderer(renderer_, io.Fonts->TexUvWhitePixel, host::kGameViewWidth, host::kGameViewHeight)
+        .render(*ImGui::GetDrawData());
 }
 
 }  // namespace play

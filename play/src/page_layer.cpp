@@ -3,6 +3,8 @@
 
 #include <backends/imgui_impl_sdlrenderer.h>
 
+#include "play/src/draw_list_renderer.h"
+
 namespace play {
 
 PageLayer::PageLayer(host::Host& host, TrovekMod::Plugin::PluginSettingsWindow& page, SDL_Renderer* renderer,
@@ -30,7 +32,10 @@ void PageLayer::frame(const sim::PageActions& page) {
 void PageLayer::render() {
     if (!framed_) return;
     host::ui::ContextScope scope(screen_.context());
-    ImGui_ImplSDLRenderer_RenderDrawData(screen_.drawData());
+    const ImVec2 display = screen_.layout().display;
+    DrawListRenderer(renderer_, ImGui::GetIO().Fonts->TexUvWhitePixel, static_cast<int>(display.x),
+                     static_cast<int>(display.y))
+        .render(*screen_.drawData());
 }
 
 sim::PageScreenMaker pageLayers(SDL_Renderer* renderer, PageLayer** shown) {

@@ -2,7 +2,8 @@
 
 // The plugin's settings page in the play window: the host's own settings
 // screen (host/ui/settings_screen.h) in the play layout, made by the session
-// when the person first shows the page after a load, and rendered with Dear
+// when the person first shows the page after a load, and rendered on SDL's
+// software renderer (draw_list_renderer.h) with the font texture of Dear
 // ImGui's SDL_Renderer backend, set up in the screen's context before its
 // first frame. Its frames take only the pointer the session hands them
 // (recorded in the trace), never the window's clock or events, so a played

@@ -43,15 +43,25 @@ SdlSubsystems::SdlSubsystems() {
     // memory): by default SDL would carry them through an OpenGL texture,
     // which without a GPU is Mesa's software rasteriser, several times slower.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool noDisplay = (display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0');
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         const std::string why = sdlError();
-        const char* display = std::getenv("DISPLAY");
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0')) {
+        if (noDisplay) {
             throw std::runtime_error("no display: DISPLAY and WAYLAND_DISPLAY are unset, so SDL could not open the video "
                                      "device (" + why + ")");
         }
         throw std::runtime_error("no usable video device: SDL could not open it (" + why + ")");
+    }
+    // Without a display SDL may still start, on a driver that draws into
+    // memory only: a window nobody can see or play.
+    const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy" || driver.empty()) {
+        SDL_Quit();
+        throw std::runtime_error(std::string(noDisplay ? "no display: DISPLAY and WAYLAND_DISPLAY are unset"
+                                                       : "no usable video device") +
+                                 ", and SDL found only a video driver that shows nothing ('" + driver + "')");
     }
     // Without game controllers the keyboard still plays.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
