@@ -123,6 +123,14 @@ def variables_table(sim):
                          for name, default, description in rows])
 
 
+def keys_table(sim):
+    """The play window's keys, as `vandrel-sim --list-keys` prints them from the table the window binds."""
+    listing = run_sim(sim, ["--list-keys"])
+    if not listing.startswith("| Key |"):
+        raise RunError(f"the keys listing does not start with its table: {listing[:80]!r}")
+    return listing
+
+
 def default_drill_outputs(sim, hz, trace):
     """The replay page's bytes of a default drill at `hz` frames a second, and with `trace` its trace's bytes
     and lines: the unseeded drill `make run` plays, whose bytes are the same on every run."""
