@@ -77,10 +77,12 @@ std::string playProblem(const CliOptions& options) {
     return {};
 }
 
+#if defined(VANDREL_HAS_PLAY)
 // The help's closing section: the keys of --play, from the one table.
 std::string keysFooter() {
     return "Keys with --play:\n" + play::keysHelp() + "\n" + play::kPadText + "\n";
 }
+#endif
 
 }  // namespace
 
@@ -99,7 +101,9 @@ ParsedOptions parseOptions(int argc, const char* const* argv, std::ostream& out,
         "runs \"beginVandrel\", lets a keeper bot face the 50 shots and reports the result.",
         "vandrel-sim"};
     app.get_formatter()->column_width(28);
+#if defined(VANDREL_HAS_PLAY)
     app.footer(keysFooter());
+#endif
 
     app.add_option("--frame-hz", frameHz, "Frames per simulated second, 20 to 1000")
         ->type_name("HZ")
@@ -152,11 +156,13 @@ ParsedOptions parseOptions(int argc, const char* const* argv, std::ostream& out,
                        "Runs the same drill with this older build of the plugin too, in a process of its own, and "
                        "reports where the two records part; exit code 0 identical, 1 different, 2 not comparable")
             ->type_name("OLD_LIBRARY");
+#if defined(VANDREL_HAS_PLAY)
     app.add_flag("--play", options.play,
                  "Opens a window in which you keep goal yourself, with the HUD, the settings page and a console, paced "
                  "to the wall clock at --frame-hz (the keys are below; --realtime adds nothing)");
     app.add_flag("--watch", options.watch,
                  "With --play: loads the plugin library again whenever its file is replaced by a new build");
+#endif
     app.add_flag("--list-keys", options.listKeys, "Prints the keys of --play as a Markdown table and exits");
     app.add_flag("--list-variables", options.listVariables,
                  "Loads the plugin, prints the console variables it registers (name, default, description) and exits "

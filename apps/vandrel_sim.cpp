@@ -39,7 +39,9 @@
 #include "apps/standard_streams.h"
 #include "apps/stop_signals.h"
 #include "apps/variable_list.h"
+#if defined(VANDREL_HAS_PLAY)
 #include "apps/window_player.h"
+#endif
 #include "host/console_text.h"
 #include "sim/console_report.h"
 #include "sim/drill_session.h"
@@ -225,6 +227,7 @@ int main(int argc, char** argv) {
     // --play: the window opens before anything is held or written, so a run
     // with no display leaves nothing behind.
     std::unique_ptr<FramePlayer> player = std::make_unique<BotPlayer>();
+#if defined(VANDREL_HAS_PLAY)
     if (options.play) {
         try {
             player = windowPlayerFor(options, &stopRequested());
@@ -233,6 +236,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+#endif
 
     // Held until the program ends (destroyed last): another run naming any
     // of them is refused, before its plugin loads.
