@@ -76,7 +76,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadOptions{"list_variables_with_an_output", {"--list-variables", "--trace", "t.jsonl"},
                    "--list-variables: runs no drill and writes nothing, so --trace does not go with it"},
         BadOptions{"list_variables_with_commands", {"--exec", "vandrel_difficulty 9", "--list-variables"},
-                   "so --exec does not go with it"}),
+                   "so --exec does not go with it"},
+        // A played run has one driver and one build, and only it watches the library.
+        BadOptions{"watch_without_play", {"--watch"}, "--watch: watches the plugin for the play window; give --play"},
+        BadOptions{"play_with_compare", {"--play", "--compare", "old/Vandrel.so"},
+                   "--play: a played run is one build's, so --compare does not go with it"},
+        BadOptions{"list_variables_with_play", {"--list-variables", "--play"},
+                   "--list-variables: runs no drill and writes nothing, so --play does not go with it"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A refused command stops the run before the drill, and a refused run
