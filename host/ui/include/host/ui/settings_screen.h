@@ -27,6 +27,11 @@ struct ScreenLayout {
     ImVec2 windowSize{960.0f, 150.0f};
 };
 
+// The page as the play window shows it, over the game view, along its foot.
+// A run played again from its trace lays the page out alike, headless, so
+// that a recorded pointer lands on the same control.
+inline ScreenLayout playScreenLayout() { return {{1280.0f, 720.0f}, {160.0f, 560.0f}, {960.0f, 150.0f}}; }
+
 class SettingsScreen {
 public:
     // Creates the context and hands it to the page once (AttachUiContext).
