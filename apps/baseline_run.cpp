@@ -16,9 +16,11 @@
 
 #include <fmt/format.h>
 
+#include "apps/headless_page.h"
 #include "apps/stop_signals.h"
 #include "sim/console_report.h"
 #include "sim/drill_session.h"
+#include "sim/recorded_run.h"
 #include "sim/replay_page.h"
 #include "sim/replay_recorder.h"
 #include "sim/summary.h"
@@ -40,7 +42,7 @@ constexpr std::string_view kOption = "--baseline-run";
 constexpr std::string_view kLoaded = "loaded\n";
 
 // The helper's arguments after the option, in this order.
-enum Argument { Folder, Plugin, FrameHz, KeeperSkill, Seed, Exec, MaxSeconds, TraceLimit, Replay, kArguments };
+enum Argument { Folder, Plugin, FrameHz, KeeperSkill, Seed, Exec, MaxSeconds, TraceLimit, Replay, Inputs, kArguments };
 
 template <typename T>
 T number(const char* text) {
@@ -86,6 +88,14 @@ int baselineDrill(char** args) {
     if (std::string_view(args[Replay]) != "-") replayLimit = number<std::uint64_t>(args[Replay]);
     const bool replay = replayLimit.has_value();
     const BaselineFiles files(folder);
+    // A recorded run both builds play again: its settings came in with the
+    // others, its actions are read here.
+    std::optional<sim::RecordedRun> played;
+    if (std::string_view(args[Inputs]) != "-") {
+        played = sim::readRecordedRun(args[Inputs]);
+        played->applyTo(settings);
+        settings.pageScreens = headlessPageScreens();
+    }
 
     sim::TraceWriter trace(files.trace, traceLimit, &stopRequested());
     sim::ReplayRecorder recording(replayLimit.value_or(sim::kDefaultReplayLimitBytes));
@@ -95,13 +105,22 @@ int baselineDrill(char** args) {
         std::fwrite(kLoaded.data(), 1, kLoaded.size(), stdout);
         std::fflush(stdout);
         session.startDrill();
+        std::optional<sim::RecordedActions> actions;
+        if (played) {
+            session.endAt(played->frames, played->end, played->stoppedBy);
+            actions.emplace(*played);
+        }
         while (!session.over()) {
-            session.stepFrame();
+            if (actions) {
+                session.stepFrame(actions->at(session.frame()));
+            } else {
+                session.stepFrame();
+            }
             if (replay) recording.frame(session.world(), session.canvas());
         }
         result = session.finish();
     }
-    if (result.end != sim::RunEnd::Completed) {
+    if (result.end != sim::RunEnd::Completed && !(played && playedToItsEnd(*played, result))) {
         std::fprintf(stderr, "%s\n", unfinished(settings, result, trace).c_str());
         return 1;
     }
@@ -129,7 +148,8 @@ std::string readText(const std::string& path) {
 // The settings as the helper's arguments: each number in the shortest text
 // that reads back to the same value, so both runs see the same bits.
 std::vector<std::string> argumentsOf(const sim::SimSettings& settings, std::uint64_t traceLimitBytes,
-                                     std::optional<std::uint64_t> replayLimitBytes, const std::string& folder) {
+                                     std::optional<std::uint64_t> replayLimitBytes, const std::string& folder,
+                                     const std::string& inputsPath) {
     std::vector<std::string> args(kArguments);
     args[Folder] = folder;
     args[Plugin] = settings.pluginPath;
@@ -140,6 +160,7 @@ std::vector<std::string> argumentsOf(const sim::SimSettings& settings, std::uint
     args[MaxSeconds] = fmt::format("{}", settings.maxSeconds);
     args[TraceLimit] = fmt::format("{}", traceLimitBytes);
     args[Replay] = replayLimitBytes ? fmt::format("{}", *replayLimitBytes) : "-";
+    args[Inputs] = inputsPath.empty() ? "-" : inputsPath;
     return args;
 }
 
@@ -169,7 +190,8 @@ int runBaseline(int argc, char** argv) {
 
 BaselineProcess::~BaselineProcess() = default;
 
-std::string BaselineProcess::start(const sim::SimSettings&, std::uint64_t, std::optional<std::uint64_t>, const std::string&) {
+std::string BaselineProcess::start(const sim::SimSettings&, std::uint64_t, std::optional<std::uint64_t>, const std::string&,
+                                   const std::string&) {
     return "--compare runs the baseline in a process of its own, which this Windows build cannot start";
 }
 std::string BaselineProcess::finish() { return "no baseline ran"; }
@@ -184,11 +206,14 @@ BaselineProcess::~BaselineProcess() {
 }
 
 std::string BaselineProcess::start(const sim::SimSettings& settings, std::uint64_t traceLimitBytes,
-                                   std::optional<std::uint64_t> replayLimitBytes, const std::string& folder) {
+                                   std::optional<std::uint64_t> replayLimitBytes, const std::string& folder,
+                                   const std::string& inputsPath) {
     folder_ = folder;
     const BaselineFiles files(folder);
     std::vector<std::string> args{"vandrel-sim", std::string(kOption)};
-    for (auto& arg : argumentsOf(settings, traceLimitBytes, replayLimitBytes, folder)) args.push_back(std::move(arg));
+    for (auto& arg : argumentsOf(settings, traceLimitBytes, replayLimitBytes, folder, inputsPath)) {
+        args.push_back(std::move(arg));
+    }
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

@@ -52,9 +52,11 @@ public:
     // Starts the helper and waits until its library has loaded; what went
     // wrong, or empty.
     // `replayLimitBytes`: the page's data is written, recorded within that
-    // limit; none: no page.
+    // limit; none: no page. `inputsPath`: the recorded run both builds play
+    // again (--inputs); empty: none.
     std::string start(const sim::SimSettings& settings, std::uint64_t traceLimitBytes,
-                      std::optional<std::uint64_t> replayLimitBytes, const std::string& folder);
+                      std::optional<std::uint64_t> replayLimitBytes, const std::string& folder,
+                      const std::string& inputsPath = {});
     // Waits for the helper to end: what it said went wrong, or empty when its
     // drill completed and its files are written.
     std::string finish();

@@ -76,7 +76,7 @@ std::string BuildComparison::start() {
     settings.pluginPath = options_.compareWith;
     std::optional<std::uint64_t> replayLimit;
     if (!options_.replayPath.empty()) replayLimit = options_.replayLimitBytes;
-    const std::string said = baseline_.start(settings, options_.traceLimitBytes, replayLimit, scratch_);
+    const std::string said = baseline_.start(settings, options_.traceLimitBytes, replayLimit, scratch_, options_.inputsPath);
     if (said.empty()) return {};
     return fmt::format("--compare: the baseline {} did not run: {}", quotedPath(options_.compareWith),
                        host::escapeControls(said));
@@ -84,7 +84,7 @@ std::string BuildComparison::start() {
 
 std::string BuildComparison::settle(const sim::RunResult& newResult, const sim::TraceWriter* newTrace) {
     std::vector<std::string> problems;
-    if (newResult.end != sim::RunEnd::Completed) {
+    if (newResult.end != sim::RunEnd::Completed && !(options_.recording && playedToItsEnd(*options_.recording, newResult))) {
         baseline_.stop();
         problems.push_back(fmt::format("the new library {} {}", quotedPath(options_.sim.pluginPath),
                                        unfinished(options_, newResult, newTrace)));

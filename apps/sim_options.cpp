@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "apps/program_messages.h"
 #include "host/console_text.h"
 #include "play/keys.h"
 
@@ -73,6 +74,18 @@ std::string playProblem(const CliOptions& options) {
     }
     if (!options.inputsPath.empty()) {
         return "--play: the car has one driver, the person at the window or a recorded run (--inputs), not both";
+    }
+    return {};
+}
+
+// A run played again takes its settings from its recording: an option that
+// would set one is refused rather than silently ignored.
+std::string inputsProblem(const CLI::App& app, const CliOptions& options) {
+    if (options.inputsPath.empty()) return "--inputs: the path is empty";
+    for (const char* name : {"--seed", "--frame-hz", "--keeper-skill", "--exec", "--max-seconds", "--list-variables"}) {
+        if (app.get_option(name)->count() > 0) {
+            return fmt::format("--inputs: the recorded run's settings are played again, so {} does not go with it", name);
+        }
     }
     return {};
 }
@@ -164,6 +177,12 @@ ParsedOptions parseOptions(int argc, const char* const* argv, std::ostream& out,
                  "With --play: loads the plugin library again whenever its file is replaced by a new build");
 #endif
     app.add_flag("--list-keys", options.listKeys, "Prints the keys of --play as a Markdown table and exits");
+    auto* inputsOption =
+        app.add_option("--inputs", options.inputsPath,
+                       "Plays a recorded run (its --trace) again: its settings and every input that reached the plugin, "
+                       "without a window or the keeper bot; the trace it writes is the recorded one, byte for byte, or "
+                       "the run is refused (exit code 2). With --compare, both builds play it")
+            ->type_name("TRACE");
     app.add_flag("--list-variables", options.listVariables,
                  "Loads the plugin, prints the console variables it registers (name, default, description) and exits "
                  "without a drill");
@@ -190,6 +209,7 @@ ParsedOptions parseOptions(int argc, const char* const* argv, std::ostream& out,
     if (problem.empty() && *compareOption) problem = compareProblem(options);
     if (problem.empty() && options.listVariables) problem = listVariablesProblem(app);
     if (problem.empty()) problem = playProblem(options);
+    if (problem.empty() && *inputsOption) problem = inputsProblem(app, options);
     if (!problem.empty()) {
         err << "vandrel-sim: " << problem << "\nRun 'vandrel-sim --help' for the options.\n";
         return {std::nullopt, 2};
@@ -205,5 +225,16 @@ ParsedOptions parseOptions(int argc, const char* const* argv, std::ostream& out,
     options.replayLimitText = replayLimit;
     if (*seedOption) options.sim.seed = static_cast<std::uint32_t>(seedValue);
     if (options.play) options.sim.realtime = false;  // the window paces the frames
+    if (*inputsOption) {
+        try {
+            auto recording = std::make_shared<sim::RecordedRun>(sim::readRecordedRun(options.inputsPath));
+            recording->applyTo(options.sim);
+            options.recording = std::move(recording);
+        } catch (const sim::UnplayableTrace& e) {
+            err << "vandrel-sim: --inputs: " << quotedPath(options.inputsPath) << " cannot be played again: " << e.what()
+                << "\n";
+            return {std::nullopt, 2};
+        }
+    }
     return {options, 0};
 }

@@ -3,10 +3,12 @@
 // Every command-line option of vandrel-sim, parsed in one place.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 
+#include "sim/recorded_run.h"
 #include "sim/replay_recorder.h"
 #include "sim/simulation.h"
 #include "sim/trace_writer.h"
@@ -29,6 +31,9 @@ struct CliOptions {
     bool watch = false;          // --watch: with --play, load the library again whenever it is replaced
     bool listKeys = false;       // --list-keys: print the keys of --play in Markdown, run no drill
     std::string inputsPath;      // --inputs: play a recorded run's settings and inputs again; empty: none
+    // The recorded run --inputs names, read and checked; its settings are
+    // already in `sim`.
+    std::shared_ptr<const sim::RecordedRun> recording;
 };
 
 // The options, or the exit code to stop with at once: 0 after --help, 2 for a

@@ -27,7 +27,9 @@ struct FinishedRun {
     // As they stood when the frames stopped.
     int stopSignal = 0;  // 0: none
     bool traceLimited = false;
-    std::string endedByPlayer;  // what the player said ended the run ("quit key"), if it did
+    // Its player ended it as a run may end: a person closed the window, or a
+    // recorded run played again ended where the recording did.
+    bool endedByPlayer = false;
 };
 
 // Every file the run writes, in the order they are written.

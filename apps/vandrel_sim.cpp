@@ -29,6 +29,7 @@
 #include "apps/build_comparison.h"
 #include "apps/key_list.h"
 #include "apps/frame_player.h"
+#include "apps/recorded_player.h"
 #include "apps/output_locks.h"
 #include "apps/output_paths.h"
 #include "apps/program_messages.h"
@@ -46,6 +47,7 @@
 #include "sim/console_report.h"
 #include "sim/drill_session.h"
 #include "sim/simulation.h"
+#include "sim/trace_check.h"
 #include "sim/trace_writer.h"
 
 namespace {
@@ -92,6 +94,18 @@ sim::SessionListeners liveLines(const CliOptions& options, ReportPrinter& printe
     return listeners;
 }
 
+// The refusal of a recording this plugin does not play again, with the two
+// lines where the runs part.
+void complainOfParting(const std::string& recording, const sim::TraceCheck::Parting& parting) {
+    complain(fmt::format("--inputs: {} cannot be played again with this plugin: its run parts from the recording at "
+                         "trace line {}; nothing written (to see how another build's run differs, add --compare "
+                         "OTHER_LIBRARY)",
+                         quotedPath(recording), parting.line));
+    auto shown = [](const std::string& line) { return line.empty() ? std::string("(its end)") : host::escapeControls(line); };
+    std::fputs(fmt::format("  recorded  {}\n  played    {}\n", shown(parting.recorded), shown(parting.written)).c_str(),
+               stderr);
+}
+
 // What stopped a run that neither completed nor timed out, as the summary
 // and the trace's end line say it.
 std::string stoppedByOf(int signal, const sim::TraceWriter* trace, const FramePlayer& player) {
@@ -130,7 +144,8 @@ FinishedRun runDrill(const CliOptions& options, const OutputPlan& plan, const ho
         run.stopSignal = stopSignal();
         run.traceLimited = trace && trace->limitReached();
         run.result = session.finish(stoppedByOf(run.stopSignal, trace, player));
-        run.endedByPlayer = player.endedBy();
+        run.endedByPlayer = run.result.end == sim::RunEnd::Interrupted && run.result.stoppedBy == player.endedBy() &&
+                            !player.endedBy().empty();
     }
     run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     return run;
@@ -186,14 +201,8 @@ int exitCode(const CliOptions& options, const FinishedRun& run, const sim::Trace
                              trace->limitBytes(), options.traceLimitText, simulatedSeconds));
         return 1;
     }
-    if (result.end == sim::RunEnd::Interrupted) {
-        // The person at the window ended it; otherwise a write to the trace
-        // failed, and its message is above.
-        if (!result.stoppedBy.empty() && result.stoppedBy == run.endedByPlayer) {
-            complain(fmt::format("the run was ended at the window ({}) after {:.1f} s of simulated time, before the "
-                                 "drill completed; the outputs are written",
-                                 result.stoppedBy, simulatedSeconds));
-        }
+    if (result.end == sim::RunEnd::Interrupted && !run.endedByPlayer) {
+        // A write to the trace failed; its message is above.
         return 1;
     }
     if (result.end == sim::RunEnd::TimedOut) {
@@ -218,19 +227,27 @@ int main(int argc, char** argv) {
     if (options.listKeys) return listKeys(stdout);
 
     // Every output is checked before anything is written: none may name
-    // another, or the plugin.
+    // another, or the plugin, or the recording played again.
     const OutputPlan plan = planOutputs(outputsOf(options), options.sim.pluginPath, "--plugin", options.outDir);
     if (!plan.refusal.empty()) {
         complain(plan.refusal);
         return plan.refusalCode;
     }
+    if (options.recording) {
+        const OutputPlan againstRecording = planOutputs(outputsOf(options), options.inputsPath, "--inputs", options.outDir);
+        if (!againstRecording.refusal.empty()) {
+            complain(againstRecording.refusal);
+            return 2;
+        }
+    }
+
     // --play: the window opens before anything is held or written, so a run
     // with no display leaves nothing behind.
-    std::unique_ptr<FramePlayer> player = std::make_unique<BotPlayer>();
+    std::unique_ptr<FramePlayer> window;
 #if defined(VANDREL_HAS_PLAY)
     if (options.play) {
         try {
-            player = windowPlayerFor(options, &stopRequested());
+            window = windowPlayerFor(options, &stopRequested());
         } catch (const std::exception& e) {
             complain(e.what());
             return 1;
@@ -274,17 +291,26 @@ int main(int argc, char** argv) {
     }
 
     // The trace is open from the start, since the load is in it; it stays an
-    // unnamed file until the run commits it.
+    // unnamed file until the run commits it. A run played again writes its
+    // trace in any case, to hold it to the recording, if only to a file of none.
     std::unique_ptr<sim::TraceWriter> trace;
+    std::optional<sim::TraceCheck> check;
     const std::string tracePath = comparison ? comparison->newTracePath() : options.tracePath;
-    if (!tracePath.empty()) {
+    const bool checking = options.recording && !comparison;
+    if (!tracePath.empty() || checking) {
         try {
             trace = std::make_unique<sim::TraceWriter>(tracePath, options.traceLimitBytes, &stopRequested());
+            if (checking) trace->checkAgainst(&check.emplace(options.inputsPath, &stopRequested()));
         } catch (const std::exception& e) {
-            complain(std::string("--trace: ") + e.what());
+            complain(std::string(checking && tracePath.empty() ? "--inputs: " : "--trace: ") + e.what());
             return failedCode;
         }
     }
+    BotPlayer bot;
+    std::optional<RecordedPlayer> recorded;
+    FramePlayer* player = &bot;
+    if (options.recording) player = &recorded.emplace(*options.recording);
+    if (window) player = window.get();
 
     ReportPrinter printer(stdout);
     printer.onBrokenPipe(stopForClosedOutput);
@@ -299,6 +325,16 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         complain(e.what());
         return failedCode;
+    }
+
+    // A run played again that parted from its recording writes nothing: the
+    // recording is another plugin's, or another build's (--compare tells how).
+    if (check && run.stopSignal == 0) {
+        trace->settle();
+        if (const auto& parting = check->parting()) {
+            complainOfParting(options.inputsPath, *parting);
+            return 2;
+        }
     }
 
     // A comparison needs both drills whole; one stopped by a signal ends as any run.

@@ -73,7 +73,8 @@ DrillSession::DrillSession(const SimSettings& settings, SessionListeners listene
       clock_(host::kClockStartMs, settings.frameHz),
       physics_(clock_.frameSeconds()),
       keeper_(settings.keeperSkill, settings.seed.value_or(0)),
-      lastInput_(canonical(ControllerInput{})) {
+      lastInput_(canonical(ControllerInput{})),
+      lastDrive_(canonical(ControllerInput{})) {
     setUpWorld();
     listen();
     // A constructor that throws runs no destructor: the end is made here.
@@ -157,6 +158,7 @@ TraceSession DrillSession::traceSession() {
     session.cvars = result_.cvars;
     session.driver = driverName(settings_.driver);
     session.keeperSkill = settings_.keeperSkill;
+    session.maxSeconds = settings_.maxSeconds;
     session.exec = settings_.exec;
     return session;
 }
@@ -299,6 +301,7 @@ std::optional<RunEnd> DrillSession::endAfter(double frameAt) const {
 
 void DrillSession::endAt(std::int64_t frames, RunEnd end, std::string stoppedBy) {
     recordedEnd_ = RecordedEnd{frames, end, std::move(stoppedBy)};
+    if (frame_ >= frames) end_ = end;
 }
 
 // ---------------------------------------------------------------- the end

@@ -86,6 +86,7 @@ std::string summaryJson(const SimSettings& settings, const RunResult& result) {
     Json summary;
     summary["settings"] = {
         {"frame_hz", settings.frameHz},
+        {"driver", driverName(settings.driver)},
         {"keeper_skill", settings.keeperSkill},
         {"max_seconds", settings.maxSeconds},
         {"exec", text(result.exec)},

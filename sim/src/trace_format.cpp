@@ -390,6 +390,8 @@ void appendSessionLine(TraceBuffer& out, const TraceSession& session) {
     appendJsonString(out, session.driver);
     append(out, ",\"keeper_skill\":");
     appendDouble(out, session.keeperSkill);
+    append(out, ",\"max_seconds\":");
+    appendDouble(out, session.maxSeconds);
     append(out, ",\"exec\":");
     appendJsonString(out, session.exec);
     fmt::format_to(fmt::appender(out), ",\"format\":{}}}}}", kTraceFormat);

@@ -99,11 +99,15 @@ void TraceWriter::end(double t, std::int64_t frames, std::string_view ended) {
     ended_ = true;
 }
 
-bool TraceWriter::commit() {
+void TraceWriter::settle() {
     // The run ended before its drill started: the lines still go out.
     if (!sessionWritten_) putHeld();
     flush();
     if (check_) check_->finish();
+}
+
+bool TraceWriter::commit() {
+    settle();
     return !out_ || out_->commit();
 }
 

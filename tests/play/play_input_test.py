@@ -39,7 +39,7 @@ class PlayCase(unittest.TestCase):
     def quit(self, run):
         run.key("Escape")
         code = run.wait()
-        self.assertEqual(code, 1, run.stderr)  # ended before the drill completed
+        self.assertEqual(code, 0, run.stderr)  # the person ended it: every output written
         return run.lines()
 
 

@@ -62,8 +62,7 @@ class Ending(RunCase):
                 run = self.play([])
                 time.sleep(0.5)
                 close(run)
-                self.assertEqual(run.wait(), 1)
-                self.assertIn(f"the run was ended at the window ({ended_by})", run.stderr)
+                self.assertEqual(run.wait(), 0, run.stderr)
                 self.assertWhole(run, ended_by)
 
     def test_escape_closes_the_console_and_the_page_before_it_ends_the_run(self):
@@ -75,7 +74,7 @@ class Ending(RunCase):
         time.sleep(0.3)
         self.assertIsNone(run.process.poll(), "Escape ended the run with the console or the page open")
         run.key("Escape")
-        self.assertEqual(run.wait(), 1)
+        self.assertEqual(run.wait(), 0, run.stderr)
         self.assertWhole(run, "quit key")
 
     def test_without_a_display_nothing_is_written(self):
@@ -104,7 +103,7 @@ class Reload(RunCase):
         run.key("Return", "grave")
         time.sleep(1.0)
         run.key("Escape")
-        self.assertEqual(run.wait(), 1, run.stderr)
+        self.assertEqual(run.wait(), 0, run.stderr)
         lines = self.assertWhole(run, "quit key")
         self.assertEqual([line["loaded"] for line in sim_lines(lines, "reload")], [True, True])
         self.assertEqual([line["line"] for line in sim_lines(lines, "typed")], ["beginVandrel"])
@@ -137,7 +136,7 @@ class Reload(RunCase):
         replace(lambda path: shutil.copyfile(good, path))
         time.sleep(1.0)
         run.key("Escape")
-        self.assertEqual(run.wait(), 1, run.stderr)
+        self.assertEqual(run.wait(), 0, run.stderr)
         lines = self.assertWhole(run, "quit key")
         self.assertEqual([line["loaded"] for line in sim_lines(lines, "reload")], [False, True])
 

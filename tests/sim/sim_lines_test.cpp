@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "kit/program.h"
 #include "kit/trace_file.h"
 #include "sim/ballistic_shot.h"
+#include "sim/drill_session.h"
 #include "sim/simulation.h"
 #include "sim/trace_vocabulary.h"
 #include "sim/trace_writer.h"
@@ -39,13 +41,29 @@ std::string typeFault(trace::FieldType type, const Json& value) {
             if (!value.is_string()) return "not a string";
             if (value.get<std::string>().size() != 2 * sizeof(ControllerInput)) return "not 64 hex digits";
             return hexDigits(value.get<std::string>()) ? "" : "not lower-case hex digits";
+        case trace::FieldType::Point:
+            if (!value.is_array() || value.size() != 2) return "not an array of two";
+            for (const auto& n : value) {
+                if (!n.is_number()) return "an element that is not a number";
+            }
+            return "";
         case trace::FieldType::Flag: return value.is_boolean() ? "" : "not a bool";
+        case trace::FieldType::Count: return value.is_number_integer() ? "" : "not a whole number";
+        case trace::FieldType::Text: return value.is_string() ? "" : "not a string";
     }
     return "a field type this test does not know";
 }
 
+// The page as a person shows it; what it draws is not this test's.
+class BlankPage final : public sim::PageScreen {
+public:
+    void frame(const sim::PageActions&) override {}
+};
+
 // A short run that makes every kind: the odd shots fly at the goal (touched
-// or scored), the even ones fall short for the keeper bot to clear.
+// or scored), the even ones fall short for the keeper bot to clear; early on
+// a person types, shows the page and reloads the plugin, then starts the
+// drill again.
 std::vector<testkit::TraceLine> tracedRun() {
     const std::string path = testkit::freshDir("sim-lines") + "/trace.jsonl";
     sim::SimSettings settings;
@@ -58,8 +76,28 @@ std::vector<testkit::TraceLine> tracedRun() {
         const Vector full = sim::ballisticShot(start, target, speed);
         return ++shots % 2 == 1 ? full : Vector{full.X * 0.3f, full.Y * 0.3f, full.Z};
     };
+    settings.pageScreens = [](host::Host&, TrovekMod::Plugin::PluginSettingsWindow&) {
+        return std::unique_ptr<sim::PageScreen>(new BlankPage);
+    };
     sim::TraceWriter writer(path);
-    sim::runSimulation(settings, {}, &writer);
+    {
+        sim::DrillSession session(settings, {}, &writer);
+        session.startDrill();
+        while (!session.over()) {
+            sim::FrameActions person;
+            switch (session.frame()) {
+                case 10:
+                    person.typed = {"vandrel_difficulty 500"};
+                    person.page = {true, {400.0f, 600.0f}, true};
+                    session.stepFrame(person);
+                    break;
+                case 11: person.reload = true; session.stepFrame(person); break;
+                case 12: person.typed = {"beginVandrel"}; session.stepFrame(person); break;
+                default: session.stepFrame();
+            }
+        }
+        session.finish();
+    }
     EXPECT_TRUE(writer.commit()) << writer.error();
     return testkit::readTrace(path);
 }

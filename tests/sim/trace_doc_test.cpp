@@ -29,8 +29,11 @@ std::string traceSection() {
 std::string shapeOf(trace::FieldType type) {
     switch (type) {
         case trace::FieldType::Position: return "[x,y,z]";
+        case trace::FieldType::Point: return "[x,y]";
         case trace::FieldType::Input: return "HEX";
         case trace::FieldType::Flag: return "BOOL";
+        case trace::FieldType::Count: return "N";
+        case trace::FieldType::Text: return "TEXT";
     }
     return "?";
 }
@@ -46,7 +49,7 @@ TEST(TraceDoc, ListsEverySimKindWithItsFieldsInOrderAndNoOther) {
     // Each kind's line as the section shows it, in one code span.
     const std::regex lineOfKind("`\\{" + quoted(trace::kTimeKey) + ":MS," + quoted(trace::kSimKey) +
                                 ":\"(\\w+)\"([^`]*)\\}`");
-    const std::regex field(",\"(\\w+)\":(\\[x,y,z\\]|HEX|BOOL)");
+    const std::regex field(",\"(\\w+)\":(\\[x,y,z\\]|\\[x,y\\]|HEX|BOOL|N|TEXT)");
     std::set<std::string> documented;
     for (auto it = std::sregex_iterator(section.begin(), section.end(), lineOfKind); it != std::sregex_iterator(); ++it) {
         const std::string kindName = (*it)[1];
@@ -63,7 +66,7 @@ TEST(TraceDoc, ListsEverySimKindWithItsFieldsInOrderAndNoOther) {
             shown.emplace_back((*f)[1], (*f)[2]);
             read += f->str();
         }
-        EXPECT_EQ(read, fields) << "the fields of \"" << kindName << "\" in the docs, each ,\"name\":[x,y,z]|HEX|BOOL";
+        EXPECT_EQ(read, fields) << "the fields of \"" << kindName << "\" in the docs, each ,\"name\":[x,y,z]|[x,y]|HEX|BOOL|N|TEXT";
         Fields expected;
         for (const auto& f : kind->fields) expected.emplace_back(f.name, shapeOf(f.type));
         EXPECT_EQ(shown, expected) << "the fields of \"" << kindName << "\" in the docs";

@@ -62,20 +62,34 @@ TEST(TraceLines, SessionAndSimLinesKeepTheirFieldOrder) {
     session.ballRadius = 91.25f;
     session.clockStart = 1767225600000.0;
     session.cvars = {{"disableControls", "1"}, {"vandrel_difficulty", "400.0"}};
+    session.driver = "bot";
+    session.keeperSkill = 0.5;
+    session.maxSeconds = 900;
     EXPECT_EQ(sim::sessionLine(session),
               "{\"session\":{\"seed\":null,\"frame_hz\":120,\"ball_radius\":91.25,\"clock_start\":1767225600000,"
-              "\"cvars\":{\"disableControls\":\"1\",\"vandrel_difficulty\":\"400.0\"}}}");
+              "\"cvars\":{\"disableControls\":\"1\",\"vandrel_difficulty\":\"400.0\"},\"driver\":\"bot\","
+              "\"keeper_skill\":0.5,\"max_seconds\":900,\"exec\":\"\",\"format\":2}}");
     session.seed = 4294967295u;
     session.cvars = {{"say \"hi\"", "a\\b"}};
+    session.driver = "person";
+    session.exec = "echo \"x\"; beginVandrel";
     EXPECT_EQ(sim::sessionLine(session),
               "{\"session\":{\"seed\":4294967295,\"frame_hz\":120,\"ball_radius\":91.25,\"clock_start\":1767225600000,"
-              "\"cvars\":{\"say \\\"hi\\\"\":\"a\\\\b\"}}}");
+              "\"cvars\":{\"say \\\"hi\\\"\":\"a\\\\b\"},\"driver\":\"person\",\"keeper_skill\":0.5,"
+              "\"max_seconds\":900,\"exec\":\"echo \\\"x\\\"; beginVandrel\",\"format\":2}}");
     EXPECT_EQ(sim::simLine<sim::trace::kGoal>(1767225600008.0, Vector{0.1f, -5300, 91.25f}),
               "{\"t\":1767225600008,\"sim\":\"goal\",\"ball\":[0.1,-5300,91.25]}");
     EXPECT_EQ(sim::simLine<sim::trace::kTouch>(1767225600016.0, Vector{1, 2, 3}, Vector{-4.5f, 0, 17}),
               "{\"t\":1767225600016,\"sim\":\"touch\",\"ball\":[1,2,3],\"car\":[-4.5,0,17]}");
     EXPECT_EQ(sim::simLine<sim::trace::kInput>(1767225600024.0, ControllerInput{}, true),
               "{\"t\":1767225600024,\"sim\":\"input\",\"input\":\"" + std::string(64, '0') + "\",\"overridden\":true}");
+    EXPECT_EQ(sim::simLine<sim::trace::kPage>(1767225600032.0, true, Vector2F{-3.4028235e38f, 688.5f}, false),
+              "{\"t\":1767225600032,\"sim\":\"page\",\"shown\":true,\"pointer\":[-3.4028235e+38,688.5],\"down\":false}");
+    EXPECT_EQ(sim::simLine<sim::trace::kTyped>(1767225600040.0, std::string_view("say \"\n\"")),
+              "{\"t\":1767225600040,\"sim\":\"typed\",\"line\":\"say \\\"\\n\\\"\"}");
+    EXPECT_EQ(sim::simLine<sim::trace::kEnd>(1767225600048.0, std::int64_t{6}, std::string_view("window closed"),
+                                             std::string_view("00ff00ff00ff00ff")),
+              "{\"t\":1767225600048,\"sim\":\"end\",\"frames\":6,\"ended\":\"window closed\",\"digest\":\"00ff00ff00ff00ff\"}");
 }
 
 TEST(TraceLines, TextsAreEscapedAsTheJsonLibraryWouldEscapeThem) {

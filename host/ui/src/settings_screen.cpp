@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
-#include "host/game_view.h"
-
 namespace host::ui {
 
 namespace {
@@ -14,15 +12,6 @@ constexpr ImGuiWindowFlags kPageWindowFlags =
     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
 
 }  // namespace
-
-ScreenLayout playScreenLayout() {
-    ScreenLayout layout;
-    layout.display = ImVec2(static_cast<float>(kGameViewWidth), static_cast<float>(kGameViewHeight));
-    layout.windowSize = ImVec2(960.0f, 150.0f);
-    layout.windowPosition = ImVec2((layout.display.x - layout.windowSize.x) / 2.0f,
-                                   layout.display.y - layout.windowSize.y - 10.0f);
-    return layout;
-}
 
 SettingsScreen::SettingsScreen(Host& host, TrovekMod::Plugin::PluginSettingsWindow& page, ScreenLayout layout)
     : host_(host), page_(page), layout_(layout) {

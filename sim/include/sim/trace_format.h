@@ -41,6 +41,7 @@ struct TraceSession {
     std::vector<std::pair<std::string, std::string>> cvars;  // name, value text, in registration order
     std::string driver;      // who drove the car: "bot" or "person"
     double keeperSkill = 0.0;  // the keeper bot's, when it drove
+    double maxSeconds = 0.0;   // simulated time allowed
     std::string exec;        // the console commands given before the drill, as given
 };
 

@@ -73,6 +73,9 @@ public:
     // outlive the writer.
     void checkAgainst(TraceCheck* check) { check_ = check; }
 
+    // Writes out what is gathered and ends the check, if any; commit() does
+    // it too.
+    void settle();
     // Puts the trace in place; false when any write failed (the target then
     // keeps what it had). A trace cut at its limit is still committed.
     bool commit();

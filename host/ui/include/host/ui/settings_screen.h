@@ -27,10 +27,10 @@ struct ScreenLayout {
     ImVec2 windowSize{960.0f, 150.0f};
 };
 
-// The page as a person plays with it: over the whole game view, its window
-// along the bottom. The play window shows it so, and a played run played
-// again lays it out alike, so that a recorded pointer lands on the same control.
-ScreenLayout playScreenLayout();
+// The page as the play window shows it, over the game view, along its foot.
+// A run played again from its trace lays the page out alike, headless, so
+// that a recorded pointer lands on the same control.
+inline ScreenLayout playScreenLayout() { return {{1280.0f, 720.0f}, {160.0f, 560.0f}, {960.0f, 150.0f}}; }
 
 class SettingsScreen {
 public:

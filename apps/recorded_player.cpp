@@ -1,0 +1,21 @@
+// A recorded run's actions handed to the session frame by frame, and its end where the recording ended.
+#include "apps/recorded_player.h"
+
+#include "apps/headless_page.h"
+
+void RecordedPlayer::prepare(sim::SimSettings& settings, sim::SessionListeners&) {
+    run_.applyTo(settings);
+    settings.pageScreens = headlessPageScreens();
+}
+
+void RecordedPlayer::begin(sim::DrillSession& session) { session.endAt(run_.frames, run_.end, run_.stoppedBy); }
+
+bool RecordedPlayer::step(sim::DrillSession& session) {
+    session.stepFrame(actions_.at(session.frame()));
+    played_ = session.frame();
+    return true;
+}
+
+std::string RecordedPlayer::endedBy() const {
+    return played_ >= run_.frames && run_.end == sim::RunEnd::Interrupted ? run_.stoppedBy : std::string();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+// A recorded run read back from its trace, to be played again: the settings
+// its session line gives, every action that reached the plugin (the
+// driver's input, typed console lines, reloads, the settings page's
+// pointer) by the frame it came in, and how many frames the run had and how
+// it ended. A trace that cannot be played again is refused, saying why:
+// not a trace of this format, cut short (no end line), or edited (its bytes
+// do not match the end line's digest).
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "sim/frame_actions.h"
+#include "sim/simulation.h"
+
+namespace sim {
+
+// Why a trace cannot be played again.
+class UnplayableTrace : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct RecordedRun {
+    // What the recorded session was given; the plugin's path is not among them.
+    Driver driver = Driver::Bot;
+    std::optional<std::uint32_t> seed;
+    int frameHz = 120;
+    double keeperSkill = 0.5;
+    double maxSeconds = 900.0;
+    std::string exec;
+
+    std::int64_t frames = 0;  // run before it ended
+    RunEnd end = RunEnd::Completed;
+    std::string stoppedBy;  // what interrupted it, when something did
+
+    // What changed in a frame: the driver's input and the page hold from the
+    // frame they changed in until they change again.
+    struct Change {
+        bool reload = false;
+        std::vector<std::string> typed;
+        std::optional<ControllerInput> drive;
+        std::optional<PageActions> page;
+    };
+    std::map<std::int64_t, Change> changes;  // by frame
+
+    // The settings above over `settings`, which keeps its plugin and limits.
+    void applyTo(SimSettings& settings) const;
+};
+
+// Reads the trace at `path`; throws UnplayableTrace.
+RecordedRun readRecordedRun(const std::string& path);
+
+// Whether a run played from `run` went on to the recording's end, as it
+// ended there (a person's run may end by the window, not by completing).
+bool playedToItsEnd(const RecordedRun& run, const RunResult& result);
+
+// Hands a recorded run's actions to a session frame by frame.
+class RecordedActions {
+public:
+    explicit RecordedActions(const RecordedRun& run) : run_(run) {}
+    // The actions of `frame`, frames taken in order from 0.
+    const FrameActions& at(std::int64_t frame);
+
+private:
+    const RecordedRun& run_;
+    FrameActions current_;
+};
+
+}  // namespace sim

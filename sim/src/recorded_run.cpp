@@ -1,0 +1,245 @@
+// A trace read back as a run to play again: its settings, its actions by frame and its end, or why it cannot be.
+#include "sim/recorded_run.h"
+
+#include <charconv>
+#include <cstring>
+#include <fstream>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+#include <xxhash.h>
+
+#include "host/clock.h"
+#include "sim/frame_clock.h"
+#include "sim/trace_format.h"
+#include "sim/trace_vocabulary.h"
+
+namespace sim {
+
+namespace {
+
+using Json = nlohmann::json;
+
+[[noreturn]] void refuse(const std::string& why) { throw UnplayableTrace(why); }
+
+// ------------------------------------------------------------ the lines
+
+// The kind of a simulator line (`{"t":T,"sim":"KIND",...}`), or empty for
+// any other line; found without parsing, since most lines are calls.
+std::string_view simKindOf(std::string_view line) {
+    const std::size_t comma = line.find(',');
+    if (comma == std::string_view::npos) return {};
+    constexpr std::string_view kSim = ",\"sim\":\"";
+    if (line.compare(comma, kSim.size(), kSim) != 0) return {};
+    const std::size_t start = comma + kSim.size();
+    const std::size_t end = line.find('"', start);
+    return end == std::string_view::npos ? std::string_view() : line.substr(start, end - start);
+}
+
+Json parsed(const std::string& line, std::uint64_t number) {
+    Json json = Json::parse(line, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) refuse(fmt::format("line {} is not a JSON object", number));
+    return json;
+}
+
+// A float as it was written: read from its text, never through a double,
+// so that it comes back to the very bits.
+float floatAt(std::string_view line, std::string_view key, std::size_t index, std::uint64_t number) {
+    const std::string opening = fmt::format("\"{}\":[", key);
+    std::size_t at = line.find(opening);
+    if (at == std::string_view::npos) refuse(fmt::format("line {} has no {}", number, key));
+    at += opening.size();
+    for (std::size_t i = 0; i < index; ++i) at = line.find(',', at) + 1;
+    float value = 0.0f;
+    const auto [end, error] = std::from_chars(line.data() + at, line.data() + line.size(), value);
+    if (error != std::errc() || (*end != ',' && *end != ']')) refuse(fmt::format("line {}: {} is not a number pair", number, key));
+    return value;
+}
+
+ControllerInput inputOf(const Json& text, std::uint64_t number) {
+    const std::string hex = text.is_string() ? text.get<std::string>() : std::string();
+    unsigned char bytes[sizeof(ControllerInput)];
+    if (hex.size() != 2 * sizeof bytes) refuse(fmt::format("line {}: the input is not 64 hex digits", number));
+    for (std::size_t i = 0; i < sizeof bytes; ++i) {
+        const auto [end, error] = std::from_chars(hex.data() + 2 * i, hex.data() + 2 * i + 2, bytes[i], 16);
+        if (error != std::errc() || end != hex.data() + 2 * i + 2) {
+            refuse(fmt::format("line {}: the input is not 64 hex digits", number));
+        }
+    }
+    ControllerInput input;
+    std::memcpy(static_cast<void*>(&input), bytes, sizeof input);
+    return input;
+}
+
+// ------------------------------------------------------------ the session
+
+void readSession(const std::string& line, RecordedRun& run) {
+    const Json json = Json::parse(line, nullptr, false);
+    if (json.is_discarded() || !json.is_object() || !json.contains(trace::kSessionKey) ||
+        !json[trace::kSessionKey].is_object()) {
+        refuse("it is not a vandrel-sim trace: its first line is not a session line");
+    }
+    const Json& session = json[trace::kSessionKey];
+    const Json format = session.value("format", Json());
+    if (!format.is_number_integer() || format.get<int>() != kTraceFormat) {
+        refuse(fmt::format("it is a trace of another format: {} (this vandrel-sim plays format {})",
+                           format.is_null() ? "written before runs kept their inputs" : "format " + format.dump(),
+                           kTraceFormat));
+    }
+    try {
+        run.driver = session.at("driver").get<std::string>() == driverName(Driver::Person) ? Driver::Person : Driver::Bot;
+        if (!session.at("seed").is_null()) run.seed = session.at("seed").get<std::uint32_t>();
+        run.frameHz = session.at("frame_hz").get<int>();
+        run.keeperSkill = session.at("keeper_skill").get<double>();
+        run.maxSeconds = session.at("max_seconds").get<double>();
+        run.exec = session.at("exec").get<std::string>();
+    } catch (const Json::exception&) {
+        refuse("its session line lacks a setting, or has one of the wrong type");
+    }
+    if (run.frameHz < 20 || run.frameHz > 1000) refuse(fmt::format("its frame rate, {}, is out of range", run.frameHz));
+}
+
+// ------------------------------------------------------------ the frames
+
+// The frame whose clock reads `t`; the clock shows whole milliseconds, a
+// different one at every frame up to 1000 a second.
+std::int64_t frameAt(double t, const FrameClock& clock, std::uint64_t number) {
+    const double ms = t - clock.startMs();
+    if (!(ms >= 0.0 && ms < 1e15)) refuse(fmt::format("line {} is timed before the run started", number));
+    const auto whole = static_cast<std::int64_t>(ms);
+    const std::int64_t frame = (whole * clock.hz() + 999) / 1000;
+    if (clock.at(frame) != t) refuse(fmt::format("line {} is timed between two frames", number));
+    return frame;
+}
+
+void readAction(std::string_view kind, const std::string& line, std::uint64_t number, const FrameClock& clock,
+                RecordedRun& run) {
+    const Json json = parsed(line, number);
+    const Json t = json.value(trace::kTimeKey, Json());
+    if (!t.is_number()) refuse(fmt::format("line {} has no time", number));
+    RecordedRun::Change& change = run.changes[frameAt(t.get<double>(), clock, number)];
+    try {
+        if (kind == trace::kDrive.name) {
+            change.drive = inputOf(json.at("input"), number);
+        } else if (kind == trace::kTyped.name) {
+            change.typed.push_back(json.at("line").get<std::string>());
+        } else if (kind == trace::kReload.name) {
+            change.reload = true;
+        } else if (kind == trace::kPage.name) {
+            PageActions page;
+            page.shown = json.at("shown").get<bool>();
+            page.down = json.at("down").get<bool>();
+            page.pointer = {floatAt(line, "pointer", 0, number), floatAt(line, "pointer", 1, number)};
+            change.page = page;
+        }
+    } catch (const Json::exception&) {
+        refuse(fmt::format("line {} ({}) lacks a field, or has one of the wrong type", number, kind));
+    }
+}
+
+void readEnd(const std::string& line, std::uint64_t number, RecordedRun& run, std::uint64_t digest) {
+    if (simKindOf(line) != trace::kEnd.name) {
+        refuse("it was cut short: its last line is not the end line (the run's trace reached --trace-limit, or the "
+               "file lost its end)");
+    }
+    const Json json = parsed(line, number);
+    try {
+        run.frames = json.at("frames").get<std::int64_t>();
+        const std::string ended = json.at("ended").get<std::string>();
+        run.end = ended == "completed" ? RunEnd::Completed : ended == "timed out" ? RunEnd::TimedOut : RunEnd::Interrupted;
+        if (run.end == RunEnd::Interrupted) run.stoppedBy = ended;
+        if (json.at("digest").get<std::string>() != fmt::format("{:016x}", digest)) {
+            refuse("it was edited: its lines do not match the digest its end line gives");
+        }
+    } catch (const Json::exception&) {
+        refuse("its end line lacks a field, or has one of the wrong type");
+    }
+    if (run.frames < 0) refuse("its end line gives a negative number of frames");
+    if (!run.changes.empty() && run.changes.rbegin()->first >= run.frames) {
+        refuse("it has actions past its last frame");
+    }
+}
+
+struct Digest {
+    XXH3_state_t* state = XXH3_createState();
+    Digest() { XXH3_64bits_reset(state); }
+    ~Digest() { XXH3_freeState(state); }
+    Digest(const Digest&) = delete;
+    Digest& operator=(const Digest&) = delete;
+    void take(const std::string& line) {
+        XXH3_64bits_update(state, line.data(), line.size());
+        XXH3_64bits_update(state, "\n", 1);
+    }
+};
+
+}  // namespace
+
+RecordedRun readRecordedRun(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) refuse("it cannot be read");
+    RecordedRun run;
+    std::string line;
+    if (!std::getline(in, line) || line.empty()) refuse("it is empty");
+    readSession(line, run);
+    const FrameClock clock(host::kClockStartMs, run.frameHz);
+
+    Digest digest;
+    digest.take(line);
+    std::uint64_t number = 1;
+    std::string previous;
+    bool havePrevious = false;
+    bool endedWithNewline = !in.eof();
+    // A line that does not read is told only once the whole trace is known
+    // for whole and unedited: an edited trace is refused as edited.
+    std::optional<UnplayableTrace> unreadable;
+    while (std::getline(in, line)) {
+        ++number;
+        endedWithNewline = !in.eof();
+        if (havePrevious) {
+            digest.take(previous);
+            try {
+                const std::string_view kind = simKindOf(previous);
+                if (kind == trace::kEnd.name) refuse(fmt::format("line {} is an end line before the last line", number - 1));
+                if (!kind.empty()) readAction(kind, previous, number - 1, clock, run);
+            } catch (const UnplayableTrace& e) {
+                if (!unreadable) unreadable = e;
+            }
+        }
+        previous = std::move(line);
+        havePrevious = true;
+    }
+    if (!havePrevious || !endedWithNewline) {
+        refuse("it was cut short: its last line is not whole (the file lost its end)");
+    }
+    readEnd(previous, number, run, XXH3_64bits_digest(digest.state));
+    if (unreadable) throw *unreadable;
+    return run;
+}
+
+bool playedToItsEnd(const RecordedRun& run, const RunResult& result) {
+    return result.frames == run.frames && result.end == run.end && result.stoppedBy == run.stoppedBy;
+}
+
+void RecordedRun::applyTo(SimSettings& settings) const {
+    settings.driver = driver;
+    settings.seed = seed;
+    settings.frameHz = frameHz;
+    settings.keeperSkill = keeperSkill;
+    settings.maxSeconds = maxSeconds;
+    settings.exec = exec;
+}
+
+const FrameActions& RecordedActions::at(std::int64_t frame) {
+    current_.typed.clear();
+    current_.reload = false;
+    if (const auto found = run_.changes.find(frame); found != run_.changes.end()) {
+        const RecordedRun::Change& change = found->second;
+        current_.reload = change.reload;
+        current_.typed = change.typed;
+        if (change.drive) current_.drive = *change.drive;
+        if (change.page) current_.page = *change.page;
+    }
+    return current_;
+}
+
+}  // namespace sim
