@@ -90,7 +90,7 @@ std::size_t HudLayer::stillPart(const std::vector<host::ViewShape>& scene) {
     if (stillPicture_ == nullptr) {
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer_, &info);
-        const Uint32 format = info.num_texture_formats > 0 ? info.texture_formats[0] : SDL_PIXELFORMAT_ARGB8888;
+        const Uint32 format = info.num_texture_formats > 0 ? info.texture_formats[0] : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
         stillPicture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, host::kGameViewWidth,
                                           host::kGameViewHeight);
         if (stillPicture_ == nullptr) return 0;
