@@ -77,6 +77,22 @@ class Ending(RunCase):
         self.assertEqual(run.wait(), 0, run.stderr)
         self.assertWhole(run, "quit key")
 
+    def test_pause_stops_simulated_time(self):
+        run = self.play([])
+        started = time.monotonic()
+        run.key("p")
+        time.sleep(2.5)
+        run.key("p")
+        time.sleep(0.5)
+        run.key("Escape")
+        self.assertEqual(run.wait(), 0, run.stderr)
+        wall = time.monotonic() - started
+        lines = self.assertWhole(run, "quit key")
+        # At 120 frames a second, the 2.5 s paused gave none: well under the
+        # frames the whole wall time would have given, and some after it.
+        self.assertLess(lines[-1]["frames"], 120 * (wall - 1.5))
+        self.assertGreater(lines[-1]["frames"], 0)
+
     def test_without_a_display_nothing_is_written(self):
         with tempfile.TemporaryDirectory(prefix="vandrel-play-test-") as folder:
             env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
