@@ -49,7 +49,7 @@ struct PlayedSession {
         settings.seed = 1;
         settings.driver = sim::Driver::Person;
         settings.pageScreens = play::pageLayers(target.renderer, &page);
-        hud = std::make_unique<play::HudLayer>(target.renderer);
+        hud = std::make_unique<play::HudLayer>(target.renderer, target.surface->format->format);
         session = std::make_unique<sim::DrillSession>(settings);
         session->startDrill();
         actions.drive.Throttle = 1.0f;

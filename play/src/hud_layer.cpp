@@ -19,7 +19,8 @@ constexpr ImU32 kNoticeText = IM_COL32(255, 255, 255, 255);
 
 }  // namespace
 
-HudLayer::HudLayer(SDL_Renderer* renderer) : renderer_(renderer), context_(ImGui::CreateContext()) {
+HudLayer::HudLayer(SDL_Renderer* renderer, Uint32 targetFormat)
+    : renderer_(renderer), targetFormat_(targetFormat), context_(ImGui::CreateContext()) {
     host::ui::ContextScope scope(context_);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
@@ -88,10 +89,9 @@ std::size_t HudLayer::stillPart(const std::vector<host::ViewShape>& scene) {
     stillCount_ = 0;
     if (common < kLeastCached) return 0;
     if (stillPicture_ == nullptr) {
-        SDL_RendererInfo info{};
-        SDL_GetRendererInfo(renderer_, &info);
-        const Uint32 format = info.num_texture_formats > 0 ? info.texture_formats[0] : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
-        stillPicture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, host::kGameViewWidth,
+        // In the target's own pixel format, so each frame's copy is a copy
+        // of memory, not a conversion of every pixel.
+        stillPicture_ = SDL_CreateTexture(renderer_, targetFormat_, SDL_TEXTUREACCESS_TARGET, host::kGameViewWidth,
                                           host::kGameViewHeight);
         if (stillPicture_ == nullptr) return 0;
         SDL_SetTextureBlendMode(stillPicture_, SDL_BLENDMODE_NONE);

@@ -22,7 +22,9 @@ namespace play {
 
 class HudLayer {
 public:
-    explicit HudLayer(SDL_Renderer* renderer);
+    // `targetFormat`: the pixel format of what the renderer draws into (the
+    // window's surface).
+    HudLayer(SDL_Renderer* renderer, Uint32 targetFormat);
     ~HudLayer();
     HudLayer(const HudLayer&) = delete;
     HudLayer& operator=(const HudLayer&) = delete;
@@ -40,6 +42,7 @@ private:
     void clearToSky();
 
     SDL_Renderer* renderer_;
+    Uint32 targetFormat_;
     ImGuiContext* context_;
     float fontPixels_ = 0.0f;
     ImFont* hudFont_ = nullptr;

@@ -84,7 +84,7 @@ SdlPlayWindow::SdlPlayWindow(const PlayOptions& options)
     }
     SDL_RenderSetLogicalSize(renderer_, host::kGameViewWidth, host::kGameViewHeight);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    hud_ = std::make_unique<HudLayer>(renderer_);
+    hud_ = std::make_unique<HudLayer>(renderer_, SDL_GetWindowPixelFormat(window_));
     console_ = std::make_unique<ConsoleOverlay>(window_, renderer_);
     SDL_StopTextInput();  // until the console opens: no text from the drive keys
     if (options_.watch) watch_.emplace(options_.pluginPath);
