@@ -130,4 +130,32 @@ TEST(PictureRenderer, IsNeverMappedByARunWithoutPictures) {
     }
 }
 
+// The play window's module likewise: a run without --play never maps it, nor
+// SDL and the X libraries; --play maps them (and here, with no display,
+// stops with exit 1 before the drill), which shows the report names them.
+TEST(PlayWindowModule, IsNeverMappedByARunWithoutPlay) {
+    struct Run {
+        std::vector<std::string> args;
+        bool play;
+        int exitCode;
+    };
+    const Run runs[] = {
+        {{"--help"}, false, 0},
+        {{"--quiet", "--seed", "1", "--out", "o", "--replay", "r.html"}, false, 0},
+        {{"--quiet", "--play"}, true, 1},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.args.back());
+        const std::string dir = freshDir("mapped-play");
+        const ProgramResult result = runProgram(
+            VANDREL_SIM_PATH, run.args,
+            {.workingDir = dir, .environment = {{"LD_DEBUG", "files"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}});
+        EXPECT_EQ(result.exitCode, run.exitCode);
+        ASSERT_NE(result.err.find("libpluginsdk.so"), std::string::npos) << "no report of the files loaded";
+        for (const char* library : {"vandrel-play.so", "libSDL2", "libX11"}) {
+            EXPECT_EQ(result.err.find(library) != std::string::npos, run.play) << library;
+        }
+    }
+}
+
 }  // namespace
