@@ -1,4 +1,4 @@
-// The keeper's view, the plugin's HUD and the window's notices, drawn through Dear ImGui's SDL_Renderer backend.
+// The keeper's view, the plugin's HUD and the window's notices, drawn on SDL's software renderer.
 #include "play/src/hud_layer.h"
 
 #include <backends/imgui_impl_sdlrenderer.h>

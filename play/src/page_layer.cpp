@@ -1,4 +1,4 @@
-// The host's settings screen drawn into the play window through Dear ImGui's SDL_Renderer backend.
+// The host's settings screen drawn into the play window, on SDL's software renderer.
 #include "play/src/page_layer.h"
 
 #include <backends/imgui_impl_sdlrenderer.h>

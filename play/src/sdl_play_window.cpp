@@ -6,8 +6,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include <fmt/format.h>
-
 #include "host/game_view.h"
 
 namespace play {
