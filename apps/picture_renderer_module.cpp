@@ -10,12 +10,6 @@
 
 #include "host/library_file.h"
 
-// Mesa's software renderer keeps every framebuffer it was ever bound to in a
-// list of its own until the process ends, destroyed context or not. Only a
-// leak checker sees this; it is told here, in the programs that load Mesa
-// (through the module), where a sanitized build's checker looks for it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libOSMesa.so\n"; }
-
 namespace {
 
 // The dynamic linker's message, without the path it starts with, which the
