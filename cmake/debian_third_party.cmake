@@ -1,7 +1,7 @@
 # Third-party code for the Windows cross builds (mingw-w64 and the MSVC-ABI
 # clang-cl build), all of it from Debian:
-#  - {fmt}, nlohmann-json and CLI11 as copies of Debian's headers (libfmt-dev,
-#    nlohmann-json3-dev, libcli11-dev), fmt in header-only mode. Only the copies go on the
+#  - {fmt}, nlohmann-json, CLI11 and xxHash as copies of Debian's headers (libfmt-dev,
+#    nlohmann-json3-dev, libcli11-dev, libxxhash-dev), fmt and xxHash in header-only mode. Only the copies go on the
 #    include path: /usr/include itself holds glibc's headers, which would
 #    shadow the Windows C library's.
 #  - GoogleTest compiled from Debian's sources in /usr/src/googletest.
@@ -31,6 +31,12 @@ add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${_third_party_include})
 
 vandrel_copy_debian_headers(CLI libcli11-dev)
+
+# xxHash's one header (cmake/xxhash.cmake makes the target).
+if(NOT EXISTS ${VANDREL_DEBIAN_INCLUDE}/xxhash.h)
+  message(FATAL_ERROR "${VANDREL_DEBIAN_INCLUDE}/xxhash.h is missing: install Debian's libxxhash-dev")
+endif()
+file(COPY ${VANDREL_DEBIAN_INCLUDE}/xxhash.h DESTINATION ${_third_party_include})
 add_library(CLI11::CLI11 INTERFACE IMPORTED GLOBAL)
 target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${_third_party_include})
 

@@ -7,10 +7,10 @@
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
-#include <xxhash.h>
 
 #include "host/clock.h"
 #include "sim/frame_clock.h"
+#include "sim/trace_digest.h"
 #include "sim/trace_format.h"
 #include "sim/trace_vocabulary.h"
 
@@ -137,7 +137,7 @@ void readAction(std::string_view kind, const std::string& line, std::uint64_t nu
     }
 }
 
-void readEnd(const std::string& line, std::uint64_t number, RecordedRun& run, std::uint64_t digest) {
+void readEnd(const std::string& line, std::uint64_t number, RecordedRun& run, const std::string& digest) {
     if (simKindOf(line) != trace::kEnd.name) {
         refuse("it was cut short: its last line is not the end line (the run's trace reached --trace-limit, or the "
                "file lost its end)");
@@ -148,7 +148,7 @@ void readEnd(const std::string& line, std::uint64_t number, RecordedRun& run, st
         const std::string ended = json.at("ended").get<std::string>();
         run.end = ended == "completed" ? RunEnd::Completed : ended == "timed out" ? RunEnd::TimedOut : RunEnd::Interrupted;
         if (run.end == RunEnd::Interrupted) run.stoppedBy = ended;
-        if (json.at("digest").get<std::string>() != fmt::format("{:016x}", digest)) {
+        if (json.at("digest").get<std::string>() != digest) {
             refuse("it was edited: its lines do not match the digest its end line gives");
         }
     } catch (const Json::exception&) {
@@ -160,17 +160,10 @@ void readEnd(const std::string& line, std::uint64_t number, RecordedRun& run, st
     }
 }
 
-struct Digest {
-    XXH3_state_t* state = XXH3_createState();
-    Digest() { XXH3_64bits_reset(state); }
-    ~Digest() { XXH3_freeState(state); }
-    Digest(const Digest&) = delete;
-    Digest& operator=(const Digest&) = delete;
-    void take(const std::string& line) {
-        XXH3_64bits_update(state, line.data(), line.size());
-        XXH3_64bits_update(state, "\n", 1);
-    }
-};
+void takeLine(TraceDigest& digest, const std::string& line) {
+    digest.take(line);
+    digest.take("\n");
+}
 
 }  // namespace
 
@@ -183,8 +176,8 @@ RecordedRun readRecordedRun(const std::string& path) {
     readSession(line, run);
     const FrameClock clock(host::kClockStartMs, run.frameHz);
 
-    Digest digest;
-    digest.take(line);
+    TraceDigest digest;
+    takeLine(digest, line);
     std::uint64_t number = 1;
     std::string previous;
     bool havePrevious = false;
@@ -196,7 +189,7 @@ RecordedRun readRecordedRun(const std::string& path) {
         ++number;
         endedWithNewline = !in.eof();
         if (havePrevious) {
-            digest.take(previous);
+            takeLine(digest, previous);
             try {
                 const std::string_view kind = simKindOf(previous);
                 if (kind == trace::kEnd.name) refuse(fmt::format("line {} is an end line before the last line", number - 1));
@@ -211,7 +204,7 @@ RecordedRun readRecordedRun(const std::string& path) {
     if (!havePrevious || !endedWithNewline) {
         refuse("it was cut short: its last line is not whole (the file lost its end)");
     }
-    readEnd(previous, number, run, XXH3_64bits_digest(digest.state));
+    readEnd(previous, number, run, digest.hex());
     if (unreadable) throw *unreadable;
     return run;
 }

@@ -4,22 +4,15 @@
 #include <array>
 #include <utility>
 
-#include <fmt/format.h>
-#include <xxhash.h>
-
 #include "sim/trace_check.h"
 
 namespace sim {
 
 TraceWriter::TraceWriter(const std::string& path, std::uint64_t limitBytes, std::atomic<bool>* stop)
-    : limit_(limitBytes), stop_(stop), digest_(XXH3_createState()) {
+    : limit_(limitBytes), stop_(stop) {
     if (!path.empty()) out_.emplace(path);
-    if (digest_ == nullptr) throw std::bad_alloc();
-    XXH3_64bits_reset(digest_);
     buffer_.reserve(kFlushBytes + 4096);
 }
-
-TraceWriter::~TraceWriter() { XXH3_freeState(digest_); }
 
 template <typename Format>
 void TraceWriter::put(Format&& format) {
@@ -41,7 +34,7 @@ void TraceWriter::put(Format&& format) {
 void TraceWriter::flush() {
     if (buffer_.size() == 0) return;
     const std::string_view bytes(buffer_.data(), buffer_.size());
-    XXH3_64bits_update(digest_, bytes.data(), bytes.size());
+    digest_.take(bytes);
     if (check_) check_->take(bytes);
     if (out_ && !out_->write(bytes) && stop_) stop_->store(true);
     buffer_.clear();
@@ -93,7 +86,7 @@ void TraceWriter::end(double t, std::int64_t frames, std::string_view ended) {
     if (ended_) return;
     if (!sessionWritten_) putHeld();
     flush();
-    const std::string digest = fmt::format("{:016x}", XXH3_64bits_digest(digest_));
+    const std::string digest = digest_.hex();
     const std::array<host::ValueView, 3> values{frames, ended, std::string_view(digest)};
     put([&](TraceBuffer& out) { appendSimFields(out, t, trace::kEnd, values); });
     ended_ = true;

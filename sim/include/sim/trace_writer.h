@@ -30,10 +30,9 @@
 
 #include "host/journal.h"
 #include "host/output_file.h"
+#include "sim/trace_digest.h"
 #include "sim/trace_format.h"
 #include "sim/trace_vocabulary.h"
-
-struct XXH3_state_s;  // xxhash.h's, for the digest
 
 namespace sim {
 
@@ -51,7 +50,6 @@ public:
     // (its limit reached, or a write failed), so the run can end there.
     explicit TraceWriter(const std::string& path, std::uint64_t limitBytes = kDefaultTraceLimitBytes,
                          std::atomic<bool>* stop = nullptr);
-    ~TraceWriter();
     TraceWriter(const TraceWriter&) = delete;
     TraceWriter& operator=(const TraceWriter&) = delete;
 
@@ -114,7 +112,7 @@ private:
     std::uint64_t heldBytes_ = 0;
     bool heldCut_ = false;  // a held line did not fit the limit: none after it is held
     bool ended_ = false;
-    ::XXH3_state_s* digest_;
+    TraceDigest digest_;
     TraceCheck* check_ = nullptr;
 };
 

@@ -1,0 +1,29 @@
+#pragma once
+
+// The digest of a trace's bytes as its end line gives it: XXH3, 64 bits,
+// written as 16 lower-case hex digits. The writer takes every byte before
+// the end line; a reader takes them again to know the trace unedited.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace sim {
+
+class TraceDigest {
+public:
+    TraceDigest();
+    ~TraceDigest();
+    TraceDigest(const TraceDigest&) = delete;
+    TraceDigest& operator=(const TraceDigest&) = delete;
+
+    void take(std::string_view bytes);
+    // Of every byte taken so far.
+    std::string hex() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace sim
