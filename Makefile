@@ -90,10 +90,14 @@ endif
 	@cmake --preset windows-clang-cl $(MSVC_STL_CMAKE_ARGS) >/dev/null
 	@cmake --build --preset windows-clang-cl --target dist
 
+# Both builds of the fuzzer: build/fuzz (AddressSanitizer and UBSan) and
+# build/fuzz-fast (UBSan alone).
 build-fuzz: deps
 	@scripts/install-deps fuzz
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz
+	@cmake --preset fuzz-fast >/dev/null
+	@cmake --build --preset fuzz-fast
 
 # Only the simulator, the plugin library it loads and their libraries: no
 # test suites, no benchmark support.

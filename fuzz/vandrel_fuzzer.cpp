@@ -1,7 +1,9 @@
 // libFuzzer entry: each input is a sequence of host events (host_events.h)
 // played against the real plugin library in the one stand-in host of the
 // process (host_session.h).
+#if __has_feature(address_sanitizer)
 #include <sanitizer/lsan_interface.h>
+#endif
 
 #include <chrono>
 #include <cstddef>
@@ -65,6 +67,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         std::abort();
     }
     if (const char* every = std::getenv("VANDREL_FUZZ_LEAK_CHECK_EVERY")) leakCheckEvery = std::atol(every);
+#if !__has_feature(address_sanitizer)
+    if (leakCheckEvery > 0) {
+        std::fprintf(stderr, "vandrel-fuzz: this is the fast lane's build, without LeakSanitizer: "
+                             "VANDREL_FUZZ_LEAK_CHECK_EVERY needs build/fuzz\n");
+        std::abort();
+    }
+#endif
     nextReport = std::chrono::steady_clock::now() + kReportEvery;
     if (const char* path = std::getenv("VANDREL_FUZZ_DIGESTS")) {
         digests = std::fopen(path, "a");
@@ -87,11 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      static_cast<unsigned long long>(session->lastOutcome()));
         std::fflush(digests);
     }
+#if __has_feature(address_sanitizer)
     if (leakCheckEvery > 0 && inputs % leakCheckEvery == 0 && __lsan_do_recoverable_leak_check() != 0) {
         std::fprintf(stderr, "\n*** memory leaked by one of the last %ld inputs, this one included; replay them with "
                      "VANDREL_FUZZ_LEAK_CHECK_EVERY=1 to find it\n", leakCheckEvery);
         std::abort();
     }
+#endif
     if ((inputs & 255) == 0) {
         const auto now = std::chrono::steady_clock::now();
         if (now >= nextReport) {
@@ -117,6 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 // and 85,000 page faults, against 2.1 s and 26,000 with 32 MB. That is still
 // many inputs' worth of frees, and the planted use-after-free
 // (docs/RELIABILITY.md) is caught with it.
+#if __has_feature(address_sanitizer)
 extern "C" const char* __asan_default_options() {
     return "detect_odr_violation=1:malloc_context_size=5:quarantine_size_mb=32";
 }
+#endif
