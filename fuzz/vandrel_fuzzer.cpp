@@ -11,12 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fuzz/host_events.h"
 #include "fuzz/host_session.h"
+#include "fuzz/kept_inputs.h"
 
 namespace {
 
@@ -32,6 +34,9 @@ std::chrono::steady_clock::time_point nextReport;
 // VANDREL_FUZZ_DIGESTS=FILE appends a line per input: a digest of its bytes
 // and one of what it did (HostSession::lastOutcome), for the determinism test.
 std::FILE* digests = nullptr;
+// VANDREL_FUZZ_KEPT=DIR with VANDREL_FUZZ_KEPT_RECORD=FILE: which inputs of
+// the shared corpus DIR this process played (fuzz/kept_inputs.h).
+std::unique_ptr<fuzzing::KeptInputs> keptInputs;
 constexpr std::chrono::seconds kReportEvery{5};
 
 // libFuzzer reads its flags after this initialisation, from the arguments it
@@ -62,6 +67,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         // (open, getPlugin, onLoad, onUnload, deleteMe, close) still run on
         // every input; real unmapping is what the load-and-unload test covers.
         session = new fuzzing::HostSession(VANDREL_PLUGIN_PATH, std::getenv("VANDREL_FUZZ_VERBOSE") != nullptr);
+        const char* kept = std::getenv("VANDREL_FUZZ_KEPT");
+        const char* keptRecord = std::getenv("VANDREL_FUZZ_KEPT_RECORD");
+        if (kept != nullptr && keptRecord != nullptr) keptInputs = std::make_unique<fuzzing::KeptInputs>(kept, keptRecord);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vandrel-fuzz: %s\n", e.what());
         std::abort();
@@ -89,6 +97,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     session->play(data, size);
     ++inputs;
+    if (keptInputs != nullptr) keptInputs->played(data, size);
     if (digests != nullptr) {
         std::uint64_t input = 14695981039346656037ull;
         for (std::size_t i = 0; i < size; ++i) input = (input ^ data[i]) * 1099511628211ull;
