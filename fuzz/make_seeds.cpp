@@ -1,6 +1,7 @@
 // Writes the seed inputs of the fuzzing corpus: real event sequences that
 // play whole shots, so that mutations start from deep inside a run.
 //   vandrel-fuzz-seeds DIR
+//   vandrel-fuzz-seeds --near-planted-fault DIR   (the planted fault's test)
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -56,6 +57,21 @@ EventWriter fullRun() {
         }
     }
     w << Draw{} << Notifier{false, ""} << frame(16);
+    return w;
+}
+
+// One bit from the fault planted in the test library (fuzz/planted_fault.h),
+// many times over: a whole run of saves, a restart of the completed drill,
+// the object released with the library kept, then the Execute queue run
+// again and again (an empty queue: nothing happens). Bit 3 of any of those
+// events' bytes makes it "beginVandrel", with the next byte as its first
+// value (even: begin), which reaches the freed engine.
+EventWriter nearPlantedFault() {
+    EventWriter w;
+    w << Notifier{true, ""} << frame(2001, 3, true);
+    for (int shot = 0; shot < 50; ++shot) w << frame(2001, kMaxRepeat, true);
+    w << Notifier{true, ""} << Release{};
+    while (w.bytes().size() < kMaxInputBytes) w << RunQueue{};
     return w;
 }
 
@@ -240,8 +256,11 @@ bool write(const std::string& dir, const char* name, const EventWriter& w) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--near-planted-fault") {
+        return write(argv[2], "near-planted-fault", nearPlantedFault()) ? 0 : 1;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: vandrel-fuzz-seeds DIR\n");
+        std::fprintf(stderr, "usage: vandrel-fuzz-seeds DIR\n       vandrel-fuzz-seeds --near-planted-fault DIR\n");
         return 2;
     }
     const std::string dir = argv[1];

@@ -66,7 +66,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         // dlclose would pull them away under it. The host's load and unload
         // (open, getPlugin, onLoad, onUnload, deleteMe, close) still run on
         // every input; real unmapping is what the load-and-unload test covers.
-        session = new fuzzing::HostSession(VANDREL_PLUGIN_PATH, std::getenv("VANDREL_FUZZ_VERBOSE") != nullptr);
+        // VANDREL_FUZZ_PLUGIN plays another build of the plugin from the same
+        // sources (a test's planted fault): the checks read its engine
+        // through this tree's headers.
+        const char* plugin = std::getenv("VANDREL_FUZZ_PLUGIN");
+        session = new fuzzing::HostSession(plugin != nullptr ? plugin : VANDREL_PLUGIN_PATH,
+                                           std::getenv("VANDREL_FUZZ_VERBOSE") != nullptr);
         const char* kept = std::getenv("VANDREL_FUZZ_KEPT");
         const char* keptRecord = std::getenv("VANDREL_FUZZ_KEPT_RECORD");
         if (kept != nullptr && keptRecord != nullptr) keptInputs = std::make_unique<fuzzing::KeptInputs>(kept, keptRecord);

@@ -8,6 +8,9 @@
 
 #include "drill/clock.h"
 #include "drill/log_line.h"
+#ifdef VANDREL_FUZZ_PLANTED_FAULT
+#include "fuzz/planted_fault.h"
+#endif
 
 namespace {
 
@@ -70,6 +73,10 @@ void Vandrel::onLoad() {
             if (alive(watch)) engine->endDrill();
         },
         "Exit Vandrel", 4);
+#ifdef VANDREL_FUZZ_PLANTED_FAULT
+    // Only the fuzzer's test library (fuzz/CMakeLists.txt) is built with it.
+    fuzzing::plantStaleRestart(*this, watch);
+#endif
 }
 
 void Vandrel::onUnload() {
