@@ -125,8 +125,11 @@ def closing_pass(fuzzer, names, args, env, log_path):
             files = [f for f in files if os.path.exists(f)]
             if not files:
                 continue
+            # Of the further options only the inputs' length applies: given
+            # files, libFuzzer runs each of them -runs times.
+            lengths = [option for option in args.extra if option.startswith("-max_len=")]
             command = [fuzzer, "-timeout=20", f"-artifact_prefix={os.path.join(args.artifacts, '')}",
-                       *args.extra, *files]
+                       *lengths, *files]
             result = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env,
                                     text=True, errors="replace")
             log.write(result.stderr)
