@@ -12,7 +12,9 @@ FUZZ_SECONDS ?= 600
 VANDREL_MSVC_STL_DIR ?= $(abspath $(CURDIR)/../shared/msvc-stl)
 MSVC_STL_FOUND := $(wildcard $(VANDREL_MSVC_STL_DIR)/.)
 MSVC_SKIP_LINE := test-windows: SKIPPED the MSVC-ABI Windows build (build/windows-clang-cl, the Vandrel.dll players install) and its PE and Wine tests: no microsoft/STL at $(VANDREL_MSVC_STL_DIR); to enable, pass VANDREL_MSVC_STL_DIR=<checkout of microsoft/STL at commit cf1313c39169dc376761eddee23c5e408e01aaa9> to make (or -DVANDREL_MSVC_STL_DIR=... to cmake --preset windows-clang-cl)
-FUZZ_JOBS ?= 1
+# Two lanes where there are two cores: one sanitized, the rest fast; on one
+# core, the sanitized lane alone (docs/RELIABILITY.md).
+FUZZ_JOBS ?= $(if $(filter 1,$(shell nproc)),1,2)
 # VANDREL_FETCH_MSVC_STL=1: where no microsoft/STL is given (VANDREL_MSVC_STL_DIR
 # left at its default) and none is beside the checkout, the MSVC-ABI build
 # fetches the pinned commit by its full id with git and builds against it only
@@ -92,10 +94,14 @@ endif
 	@cmake --preset windows-clang-cl $(MSVC_STL_CMAKE_ARGS) >/dev/null
 	@cmake --build --preset windows-clang-cl --target dist
 
+# Both lanes of the fuzzer: build/fuzz (AddressSanitizer and UBSan) and
+# build/fuzz-fast (UBSan alone).
 build-fuzz: deps
 	@scripts/install-deps fuzz
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz
+	@cmake --preset fuzz-fast >/dev/null
+	@cmake --build --preset fuzz-fast
 
 # Only the simulator, the plugin library it loads and their libraries: no
 # test suites, no benchmark support.
@@ -124,13 +130,14 @@ test: build deps-browser build-asan test-windows build-fuzz
 	@ctest --preset fuzz
 
 # Fuzzes the plugin through the host's events for FUZZ_SECONDS on FUZZ_JOBS
-# cores, starting from the committed corpus, with a progress line every 10 s
-# and a closing summary. New inputs go to out/fuzz/corpus; crashes and each
-# job's log to out/fuzz/artifacts (docs/RELIABILITY.md says what to do with a
-# crash).
+# cores, starting from the committed corpus: one sanitized lane and
+# FUZZ_JOBS - 1 fast lanes on one corpus (FUZZ_JOBS=1: the sanitized lane
+# alone), with a progress line every 10 s and a closing summary. New inputs
+# go to out/fuzz/corpus; crashes and each job's log to out/fuzz/artifacts
+# (docs/RELIABILITY.md says what to do with a crash).
 fuzz: build-fuzz
-	@python3 fuzz/run_fuzz.py --fuzzer build/fuzz/fuzz/vandrel-fuzz --seconds $(FUZZ_SECONDS) --jobs $(FUZZ_JOBS) \
-	  --corpus out/fuzz/corpus --seeds fuzz/corpus --artifacts out/fuzz/artifacts
+	@python3 fuzz/run_fuzz.py --fuzzer build/fuzz/fuzz/vandrel-fuzz --fast-fuzzer build/fuzz-fast/fuzz/vandrel-fuzz \
+	  --seconds $(FUZZ_SECONDS) --jobs $(FUZZ_JOBS) --corpus out/fuzz/corpus --seeds fuzz/corpus --artifacts out/fuzz/artifacts
 
 # The PE files checked, and the DLLs loaded and run under Wine, in both
 # Windows trees (which share one Wine prefix, build/wine-prefix).

@@ -1,6 +1,7 @@
 // Writes the seed inputs of the fuzzing corpus: real event sequences that
 // play whole shots, so that mutations start from deep inside a run.
 //   vandrel-fuzz-seeds DIR
+//   vandrel-fuzz-seeds --near-planted-fault DIR   (the planted fault's test)
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -56,6 +57,26 @@ EventWriter fullRun() {
         }
     }
     w << Draw{} << Notifier{false, ""} << frame(16);
+    return w;
+}
+
+// The planted fault's seed is longer than the inputs' limit, and its test
+// runs both lanes with -max_len at this: four fifths of it is the filler
+// below, where most single-byte mutations have a chance at the fault.
+constexpr std::size_t kNearPlantedFaultBytes = 1024;
+
+// One bit from the fault planted in the test library (fuzz/planted_fault.h),
+// many times over: a whole run of saves, a restart of the completed drill,
+// the object released with the library kept, then the Execute queue run
+// again and again (an empty queue: nothing happens). Bit 3 of any of those
+// events' bytes makes it "beginVandrel", with the next byte as its first
+// value (even: begin), which reaches the freed engine.
+EventWriter nearPlantedFault() {
+    EventWriter w;
+    w << Notifier{true, ""} << frame(2001, 3, true);
+    for (int shot = 0; shot < 50; ++shot) w << frame(2001, kMaxRepeat, true);
+    w << Notifier{true, ""} << Release{};
+    while (w.bytes().size() < kNearPlantedFaultBytes) w << RunQueue{};
     return w;
 }
 
@@ -219,12 +240,12 @@ EventWriter realTime() {
     return w;
 }
 
-bool write(const std::string& dir, const char* name, const EventWriter& w) {
+bool write(const std::string& dir, const char* name, const EventWriter& w, std::size_t limit = kMaxInputBytes) {
     const std::string path = dir + "/" + name;
     // Longer, libFuzzer would cut it short when it reads the corpus.
-    if (w.bytes().size() > kMaxInputBytes) {
+    if (w.bytes().size() > limit) {
         std::fprintf(stderr, "vandrel-fuzz-seeds: %s is %zu bytes, over the inputs' limit of %zu\n", name,
-                     w.bytes().size(), kMaxInputBytes);
+                     w.bytes().size(), limit);
         return false;
     }
     std::ofstream out(path, std::ios::binary);
@@ -240,8 +261,11 @@ bool write(const std::string& dir, const char* name, const EventWriter& w) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--near-planted-fault") {
+        return write(argv[2], "near-planted-fault", nearPlantedFault(), kNearPlantedFaultBytes) ? 0 : 1;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: vandrel-fuzz-seeds DIR\n");
+        std::fprintf(stderr, "usage: vandrel-fuzz-seeds DIR\n       vandrel-fuzz-seeds --near-planted-fault DIR\n");
         return 2;
     }
     const std::string dir = argv[1];

@@ -1,7 +1,9 @@
 // libFuzzer entry: each input is a sequence of host events (host_events.h)
 // played against the real plugin library in the one stand-in host of the
 // process (host_session.h).
+#if __has_feature(address_sanitizer)
 #include <sanitizer/lsan_interface.h>
+#endif
 
 #include <chrono>
 #include <cstddef>
@@ -9,12 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fuzz/host_events.h"
 #include "fuzz/host_session.h"
+#include "fuzz/kept_inputs.h"
 
 namespace {
 
@@ -30,6 +34,9 @@ std::chrono::steady_clock::time_point nextReport;
 // VANDREL_FUZZ_DIGESTS=FILE appends a line per input: a digest of its bytes
 // and one of what it did (HostSession::lastOutcome), for the determinism test.
 std::FILE* digests = nullptr;
+// VANDREL_FUZZ_KEPT=DIR with VANDREL_FUZZ_KEPT_RECORD=FILE: which inputs of
+// the shared corpus DIR this process played (fuzz/kept_inputs.h).
+std::unique_ptr<fuzzing::KeptInputs> keptInputs;
 constexpr std::chrono::seconds kReportEvery{5};
 
 // libFuzzer reads its flags after this initialisation, from the arguments it
@@ -59,12 +66,27 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         // dlclose would pull them away under it. The host's load and unload
         // (open, getPlugin, onLoad, onUnload, deleteMe, close) still run on
         // every input; real unmapping is what the load-and-unload test covers.
-        session = new fuzzing::HostSession(VANDREL_PLUGIN_PATH, std::getenv("VANDREL_FUZZ_VERBOSE") != nullptr);
+        // VANDREL_FUZZ_PLUGIN plays another build of the plugin from the same
+        // sources (a test's planted fault): the checks read its engine
+        // through this tree's headers.
+        const char* plugin = std::getenv("VANDREL_FUZZ_PLUGIN");
+        session = new fuzzing::HostSession(plugin != nullptr ? plugin : VANDREL_PLUGIN_PATH,
+                                           std::getenv("VANDREL_FUZZ_VERBOSE") != nullptr);
+        const char* kept = std::getenv("VANDREL_FUZZ_KEPT");
+        const char* keptRecord = std::getenv("VANDREL_FUZZ_KEPT_RECORD");
+        if (kept != nullptr && keptRecord != nullptr) keptInputs = std::make_unique<fuzzing::KeptInputs>(kept, keptRecord);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vandrel-fuzz: %s\n", e.what());
         std::abort();
     }
     if (const char* every = std::getenv("VANDREL_FUZZ_LEAK_CHECK_EVERY")) leakCheckEvery = std::atol(every);
+#if !__has_feature(address_sanitizer)
+    if (leakCheckEvery > 0) {
+        std::fprintf(stderr, "vandrel-fuzz: this is the fast lane's build, without LeakSanitizer: "
+                             "VANDREL_FUZZ_LEAK_CHECK_EVERY needs build/fuzz\n");
+        std::abort();
+    }
+#endif
     nextReport = std::chrono::steady_clock::now() + kReportEvery;
     if (const char* path = std::getenv("VANDREL_FUZZ_DIGESTS")) {
         digests = std::fopen(path, "a");
@@ -80,6 +102,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     session->play(data, size);
     ++inputs;
+    if (keptInputs != nullptr) keptInputs->played(data, size);
     if (digests != nullptr) {
         std::uint64_t input = 14695981039346656037ull;
         for (std::size_t i = 0; i < size; ++i) input = (input ^ data[i]) * 1099511628211ull;
@@ -87,11 +110,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      static_cast<unsigned long long>(session->lastOutcome()));
         std::fflush(digests);
     }
+#if __has_feature(address_sanitizer)
     if (leakCheckEvery > 0 && inputs % leakCheckEvery == 0 && __lsan_do_recoverable_leak_check() != 0) {
         std::fprintf(stderr, "\n*** memory leaked by one of the last %ld inputs, this one included; replay them with "
                      "VANDREL_FUZZ_LEAK_CHECK_EVERY=1 to find it\n", leakCheckEvery);
         std::abort();
     }
+#endif
     if ((inputs & 255) == 0) {
         const auto now = std::chrono::steady_clock::now();
         if (now >= nextReport) {
@@ -117,6 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 // and 85,000 page faults, against 2.1 s and 26,000 with 32 MB. That is still
 // many inputs' worth of frees, and the planted use-after-free
 // (docs/RELIABILITY.md) is caught with it.
+#if __has_feature(address_sanitizer)
 extern "C" const char* __asan_default_options() {
     return "detect_odr_violation=1:malloc_context_size=5:quarantine_size_mb=32";
 }
+#endif

@@ -8,6 +8,14 @@
 
 #include "drill/clock.h"
 #include "drill/log_line.h"
+#ifdef VANDREL_FUZZ_PLANTED_FAULT
+// The fuzzer's test library plants a fault through this hook (defined in
+// fuzz/planted_fault.cpp, built into that library alone); the plugin's
+// sources include nothing of the fuzzer's.
+namespace fuzzing {
+void plantStaleRestart(Vandrel& plugin, LifeToken::Watch watch);
+}
+#endif
 
 namespace {
 
@@ -70,6 +78,10 @@ void Vandrel::onLoad() {
             if (alive(watch)) engine->endDrill();
         },
         "Exit Vandrel", 4);
+#ifdef VANDREL_FUZZ_PLANTED_FAULT
+    // Only the fuzzer's test library (fuzz/CMakeLists.txt) is built with it.
+    fuzzing::plantStaleRestart(*this, watch);
+#endif
 }
 
 void Vandrel::onUnload() {

@@ -13,8 +13,13 @@ Cvar* Console::findCvar(std::string_view name) {
     return it == cvars_.end() ? nullptr : it->second.get();
 }
 
-Cvar& Console::registerCvar(const std::string& name, const std::string& defaultValue, const std::string& description) {
-    if (Cvar* existing = findCvar(name)) return *existing;
+Cvar* Console::registerCvar(const std::string& name, const std::string& defaultValue, const std::string& description) {
+    if (Cvar* existing = findCvar(name)) return existing;
+    const auto refusal = [&] {
+        return "host: the console holds at most " + std::to_string(kMostConsoleVariables) + " console variables: " +
+               quoteForMessage(name) + " is not registered, nor any further one";
+    };
+    if (!cvarLimit_.takes(cvars_.size(), log_, refusal)) return nullptr;
     auto cvar = std::make_unique<Cvar>();
     cvar->header = {owner_, ObjectKind::Cvar};
     cvar->name = name;
@@ -23,10 +28,10 @@ Cvar& Console::registerCvar(const std::string& name, const std::string& defaultV
     cvar->description = description;
     cvar->value = defaultValue;
     cvar->numeric = parseDecimal(defaultValue).has_value();
-    Cvar& ref = *cvar;
+    Cvar* registered = cvar.get();
     cvars_.emplace(name, std::move(cvar));
     cvarOrder_.push_back(name);
-    return ref;
+    return registered;
 }
 
 std::vector<std::string> Console::cvarNames() const { return cvarOrder_; }

@@ -16,6 +16,14 @@ std::string canvasText(std::string text) {
     return text;
 }
 
+void Drawables::add(std::function<void(CanvasWrapper)> drawable) {
+    const auto refusal = [] {
+        return "host: at most " + std::to_string(kMostDrawables) +
+               " drawables at once: this one is not registered, nor any further one until the drawables are removed";
+    };
+    if (limit_.takes(drawables_.size(), log_, refusal)) drawables_.push_back(std::move(drawable));
+}
+
 void Drawables::clear() {
     if (drawing_ > 0) {
         removedBefore_ = drawables_.size();

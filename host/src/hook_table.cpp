@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "host/console_text.h"
+
 namespace host {
 
 const HookTable::HookedFunction* HookTable::findHooked(std::string_view name) const {
@@ -17,6 +19,12 @@ HookTable::HookedFunction* HookTable::findHooked(std::string_view name) {
 }
 
 void HookTable::hook(const std::string& name, std::function<void(std::string)> handler) {
+    const auto refusal = [&] {
+        return "host: at most " + std::to_string(kMostHooks) + " hooks at once: " + quoteForMessage(name) +
+               " is not hooked, nor any further one until hooks are removed";
+    };
+    if (!limit_.takes(held_, log_, refusal)) return;
+    ++held_;
     HookedFunction* hooked = findHooked(name);
     if (hooked == nullptr) hooked = &hooks_.emplace_back(HookedFunction{name, {}});
     hooked->entries.push_back({std::move(handler), true});
@@ -31,7 +39,7 @@ void HookTable::unhook(const std::string& name) {
 }
 
 void HookTable::compactHooks() {
-    for (auto& hooked : hooks_) std::erase_if(hooked.entries, [](const HookEntry& e) { return !e.active; });
+    for (auto& hooked : hooks_) held_ -= std::erase_if(hooked.entries, [](const HookEntry& e) { return !e.active; });
     std::erase_if(hooks_, [](const HookedFunction& hooked) { return hooked.entries.empty(); });
 }
 

@@ -10,8 +10,8 @@ CVarWrapper CVarManagerWrapper::registerCvar(std::string cvar, std::string defau
                                              bool saveToCfg) {
     Host* host = hostOf(memory_address);
     if (host == nullptr) return CVarWrapper(0);
-    Cvar& variable = host->console().registerCvar(cvar, defaultValue, desc);
-    std::uintptr_t address = addressOf(&variable);
+    Cvar* variable = host->console().registerCvar(cvar, defaultValue, desc);
+    std::uintptr_t address = variable != nullptr ? addressOf(variable) : 0;
     if (auto op = journaled(*host, Call::CvarManagerRegisterCvar, "cvars")) {
         op.record({cvar, defaultValue, desc, searchAble, hasMin, min, hasMax, max, saveToCfg}, handleName(address));
     }

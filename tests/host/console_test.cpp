@@ -151,7 +151,7 @@ TEST(HostExecute, ReportsEachRefusedCommandAndRunsTheRest) {
 // holds by then (a host may keep no log at all).
 TEST(HostExecute, TakesTheRefusalFromTheSetterNotFromTheLog) {
     host::Host host;
-    host::Cvar& level = host.console().registerCvar("level", "400.0", "");
+    host::Cvar& level = *host.console().registerCvar("level", "400.0", "");
     host.consoleLog().setEcho([&](const std::string&) { host.consoleLog().clear(); });
     const auto outcome = host.console().setCvar(level, "1e999");
     EXPECT_EQ(outcome.result, host::Console::SetResult::Rejected);

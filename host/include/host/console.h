@@ -15,6 +15,7 @@
 #include "host/console_log.h"
 #include "host/objects.h"
 #include "host/plugin_guard.h"
+#include "host/table_limit.h"
 
 namespace host {
 
@@ -41,7 +42,9 @@ public:
     std::vector<std::string> execute(const std::string& line);
 
     Cvar* findCvar(std::string_view name);
-    Cvar& registerCvar(const std::string& name, const std::string& defaultValue, const std::string& description);
+    // The variable called `name`, registered now unless it exists; null when
+    // the console already holds kMostConsoleVariables (the console says so).
+    Cvar* registerCvar(const std::string& name, const std::string& defaultValue, const std::string& description);
     enum class SetResult { Changed, Unchanged, Rejected };
     struct SetOutcome {
         SetResult result = SetResult::Unchanged;
@@ -70,6 +73,7 @@ private:
     PluginGuard& guard_;
     std::map<std::string, std::unique_ptr<Cvar>, std::less<>> cvars_;
     std::vector<std::string> cvarOrder_;
+    TableLimit cvarLimit_{kMostConsoleVariables};
     std::vector<Notifier> notifiers_;
 };
 

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "host/console_log.h"
 #include "host/objects.h"
 #include "host/plugin_guard.h"
+#include "host/table_limit.h"
 
 namespace host {
 
@@ -27,11 +29,13 @@ void cutForCanvas(std::string& text);  // the same, in place
 
 class Drawables {
 public:
-    Drawables(PluginGuard& guard, Canvas& canvas) : guard_(guard), canvas_(canvas) {}
+    Drawables(PluginGuard& guard, Canvas& canvas, ConsoleLog& log) : guard_(guard), canvas_(canvas), log_(log) {}
     Drawables(const Drawables&) = delete;
     Drawables& operator=(const Drawables&) = delete;
 
-    void add(std::function<void(CanvasWrapper)> drawable) { drawables_.push_back(std::move(drawable)); }
+    // Refused, with a console line, when kMostDrawables are kept (those
+    // cleared while drawing included, until the drawing is over).
+    void add(std::function<void(CanvasWrapper)> drawable);
     void clear();
     int count() const { return static_cast<int>(drawables_.size() - removedBefore_); }
     const std::function<void(CanvasWrapper)>* at(std::size_t index) const {
@@ -45,6 +49,8 @@ public:
 private:
     PluginGuard& guard_;
     Canvas& canvas_;
+    ConsoleLog& log_;
+    TableLimit limit_{kMostDrawables};
     // A deque: adding at its end moves no drawable, so each runs in place
     // while the one running may add more.
     std::deque<std::function<void(CanvasWrapper)>> drawables_;

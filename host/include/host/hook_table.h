@@ -4,7 +4,8 @@
 // hook of a name adds a handler; firing a name runs every handler of it in
 // registration order; unhooking a name removes all of them. A handler may
 // hook and unhook while a fire runs: a handler unhooked then does not run,
-// one hooked then waits for the next fire.
+// one hooked then waits for the next fire. The table holds at most
+// kMostHooks handlers (host/table_limit.h).
 
 #include <cstddef>
 #include <deque>
@@ -13,16 +14,19 @@
 #include <string_view>
 #include <vector>
 
+#include "host/console_log.h"
 #include "host/plugin_guard.h"
+#include "host/table_limit.h"
 
 namespace host {
 
 class HookTable {
 public:
-    explicit HookTable(PluginGuard& guard) : guard_(guard) {}
+    HookTable(PluginGuard& guard, ConsoleLog& log) : guard_(guard), log_(log) {}
     HookTable(const HookTable&) = delete;
     HookTable& operator=(const HookTable&) = delete;
 
+    // Refused, with a console line, when the table holds kMostHooks.
     void hook(const std::string& name, std::function<void(std::string)> handler);
     void unhook(const std::string& name);
     void fire(std::string_view name);
@@ -33,7 +37,10 @@ public:
     // measuring a plugin's handler without the host's side of the call.
     const std::function<void(std::string)>* handler(std::string_view name, std::size_t index = 0) const;
     // Drops every handler at once: the plugin's library is about to go.
-    void clear() { hooks_.clear(); }
+    void clear() {
+        hooks_.clear();
+        held_ = 0;
+    }
 
 private:
     struct HookEntry {
@@ -53,6 +60,11 @@ private:
     void compactHooks();
 
     PluginGuard& guard_;
+    ConsoleLog& log_;
+    // Handlers kept, unhooked ones not yet swept out included: what the
+    // limit counts, since it is what the table's memory holds.
+    std::size_t held_ = 0;
+    TableLimit limit_{kMostHooks};
     // A handful of functions are ever hooked, and each is looked up several
     // times a frame: a scan (string equality compares lengths before bytes)
     // beats a tree whose long names share their first nine to sixteen

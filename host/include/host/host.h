@@ -130,8 +130,8 @@ private:
         std::make_shared<CVarManagerWrapper>(addressOf(&cvarManagerObject_));
 
     Console console_{*this, consoleLog_, guard_};
-    HookTable hooks_{guard_};
-    Drawables drawables_{guard_, canvas_};
+    HookTable hooks_{guard_, consoleLog_};
+    Drawables drawables_{guard_, canvas_, consoleLog_};
     ExecuteQueue executeQueue_{guard_, *game_};
 };
 

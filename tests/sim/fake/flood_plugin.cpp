@@ -1,8 +1,11 @@
-// The worst plugin for the simulator's outputs: from "beginVandrel" on it
-// draws texts never drawn before and logs long lines, every frame, and never
-// completes a drill. Console variables set how much (their defaults: one new
-// 4 kB text and four 4 kB lines a frame); flood_attempts > 0 also draws a HUD
-// that counts that many shots at once.
+// The worst plugin for the simulator's outputs and the host's tables: from
+// "beginVandrel" on it draws texts never drawn before and logs long lines,
+// every frame, and never completes a drill. Console variables set how much
+// (their defaults: one new 4 kB text and four 4 kB lines a frame);
+// flood_attempts > 0 also draws a HUD that counts that many shots at once;
+// flood_new_cvars, flood_new_hooks and flood_new_drawables register that
+// many new console variables, hooks (each on a function of its own) and
+// drawables a frame.
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +22,9 @@ public:
         cvarManagerWrapper->registerCvar("flood_log_lines", "4", "lines logged a frame");
         cvarManagerWrapper->registerCvar("flood_log_bytes", "4096", "bytes of each line");
         cvarManagerWrapper->registerCvar("flood_attempts", "0", "shots the HUD counts, when more than 0");
+        cvarManagerWrapper->registerCvar("flood_new_cvars", "0", "new console variables registered a frame");
+        cvarManagerWrapper->registerCvar("flood_new_hooks", "0", "new hooks a frame");
+        cvarManagerWrapper->registerCvar("flood_new_drawables", "0", "new drawables a frame");
         cvarManagerWrapper->registerNotifier(
             "beginVandrel", [this](std::vector<std::string>) { begin(); }, "Begin the flood", 4);
     }
@@ -47,10 +53,22 @@ private:
             }
             const int lines = setting("flood_log_lines"), lineBytes = setting("flood_log_bytes");
             for (int i = 0; i < lines; ++i) cvarManagerWrapper->log(fresh(frame_, i, lineBytes));
+            registerMore();
         });
     }
 
+    void registerMore() {
+        for (int i = setting("flood_new_cvars"); i > 0; --i) {
+            cvarManagerWrapper->registerCvar("flood_new_" + std::to_string(registered_++), "0", "one more");
+        }
+        for (int i = setting("flood_new_hooks"); i > 0; --i) {
+            gameWrapper->HookEvent("Function Flood.Flood.Event" + std::to_string(registered_++), [](std::string) {});
+        }
+        for (int i = setting("flood_new_drawables"); i > 0; --i) gameWrapper->RegisterDrawable([](CanvasWrapper) {});
+    }
+
     long long frame_ = 0;
+    long long registered_ = 0;
 };
 
 PluginHandle instance;
