@@ -224,7 +224,10 @@ ParsedOptions parseOptions(int argc, const char* const* argv, std::ostream& out,
     options.replayLimitBytes = static_cast<std::uint64_t>(std::llround(replayMb * 1e6));
     options.replayLimitText = replayLimit;
     if (*seedOption) options.sim.seed = static_cast<std::uint32_t>(seedValue);
-    if (options.play) options.sim.realtime = false;  // the window paces the frames
+    if (options.play) {
+        options.sim.realtime = false;  // the window paces the frames
+        options.sim.driver = sim::Driver::Person;  // as the summary says, not only the session
+    }
     if (*inputsOption) {
         try {
             auto recording = std::make_shared<sim::RecordedRun>(sim::readRecordedRun(options.inputsPath));

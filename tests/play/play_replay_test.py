@@ -60,11 +60,15 @@ class PlayedAgain(unittest.TestCase):
                 self.assertTrue(any(line["down"] for line in sim_lines(lines, "page")))
                 self.assertEqual([line["line"] for line in sim_lines(lines, "typed")], ["vandrel_difficulty 700"])
                 again = run.folder / "again.jsonl"
-                done = subprocess.run([simulator(), "--quiet", "--inputs", str(run.trace), "--trace", str(again)],
+                again_out = run.folder / "again-out"
+                done = subprocess.run([simulator(), "--quiet", "--inputs", str(run.trace), "--trace", str(again),
+                                       "--out", str(again_out)],
                                       cwd=run.folder, capture_output=True, text=True, timeout=120)
                 self.assertEqual(done.returncode, 0, done.stderr)
                 self.assertEqual(again.read_bytes(), run.trace.read_bytes(),
                                  "the run played again wrote another trace")
+                # And the same summary: the settings (who drove among them) and every shot.
+                self.assertEqual((again_out / "summary.json").read_bytes(), (run.out / "summary.json").read_bytes())
 
 
 if __name__ == "__main__":

@@ -43,6 +43,7 @@ class RunCase(unittest.TestCase):
         summary = run.summary()
         self.assertEqual(summary["end"], "interrupted")
         self.assertEqual(summary["stopped_by"], ended_by)
+        self.assertEqual(summary["settings"]["driver"], "person")
         self.assertTrue((run.out / "shot-map.svg").is_file())
         self.assertEqual(sorted(p.name for p in run.folder.iterdir() if p.name.startswith(".")), [],
                          "a lock file was left")
