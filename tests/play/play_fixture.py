@@ -51,6 +51,24 @@ class VirtualDisplay:
         self.process.wait(timeout=10)
 
 
+# One virtual display for all the tests of a module: a test module imports
+# setUpModule and tearDownModule from here, and its runs take display().
+_shared_display = None
+
+
+def setUpModule():
+    global _shared_display
+    _shared_display = VirtualDisplay()
+
+
+def tearDownModule():
+    _shared_display.close()
+
+
+def display():
+    return _shared_display
+
+
 def decode_input(hex_text):
     """The trace's 32 bytes of a ControllerInput: its seven axes and its bits."""
     raw = bytes.fromhex(hex_text)

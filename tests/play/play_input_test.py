@@ -11,19 +11,7 @@ import unittest
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, __import__("os").path.dirname(__file__))
-from play_fixture import PlayRun, VirtualDisplay, decode_input, sim_lines  # noqa: E402
-
-DISPLAY = None
-
-
-def setUpModule():
-    global DISPLAY
-    DISPLAY = VirtualDisplay()
-
-
-def tearDownModule():
-    DISPLAY.close()
-
+from play_fixture import PlayRun, decode_input, sim_lines, display, setUpModule, tearDownModule  # noqa: E402,F401
 
 def car_locations(lines):
     return [(line["t"], line["ret"]) for line in lines
@@ -32,7 +20,7 @@ def car_locations(lines):
 
 class PlayCase(unittest.TestCase):
     def play(self, args, env=None):
-        run = PlayRun(DISPLAY, args, env)
+        run = PlayRun(display(), args, env)
         self.addCleanup(run.cleanup)
         return run.start()
 
@@ -114,7 +102,7 @@ class SettingsPage(PlayCase):
     SLIDER_TO = (740, 688)
 
     def test_a_drag_on_the_slider_changes_the_difficulty_and_the_next_shot(self):
-        run = PlayRun(DISPLAY, ["--exec", "disableControls 0"])
+        run = PlayRun(display(), ["--exec", "disableControls 0"])
         run.args.remove("--quiet")  # the console's lines are the witness
         self.addCleanup(run.cleanup)
         run.start()
@@ -166,7 +154,7 @@ class Console(PlayCase):
 
 class VirtualGamepad(PlayCase):
     def test_a_pad_steers_and_its_removal_stops_nothing(self):
-        run = PlayRun(DISPLAY, ["--exec", "disableControls 0"])
+        run = PlayRun(display(), ["--exec", "disableControls 0"])
         self.addCleanup(run.cleanup)
         script = run.folder / "pad.txt"
         # Frames 100 to 220 at 120 Hz: after the first speed line, which frees the car.

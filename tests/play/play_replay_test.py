@@ -12,19 +12,7 @@ import unittest
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(__file__))
-from play_fixture import PlayRun, VirtualDisplay, simulator, sim_lines  # noqa: E402
-
-DISPLAY = None
-
-
-def setUpModule():
-    global DISPLAY
-    DISPLAY = VirtualDisplay()
-
-
-def tearDownModule():
-    DISPLAY.close()
-
+from play_fixture import PlayRun, simulator, sim_lines, display, setUpModule, tearDownModule  # noqa: E402,F401
 
 class PlayedAgain(unittest.TestCase):
     CASES = [
@@ -35,7 +23,7 @@ class PlayedAgain(unittest.TestCase):
     ]
 
     def play(self, seed, hz):
-        run = PlayRun(DISPLAY, (["--seed", seed] if seed else []) + ["--frame-hz", hz])
+        run = PlayRun(display(), (["--seed", seed] if seed else []) + ["--frame-hz", hz])
         self.addCleanup(run.cleanup)
         run.start()
         run.hold("w", 0.4)

@@ -15,23 +15,11 @@ import unittest
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(__file__))
-from play_fixture import TITLE, PlayRun, VirtualDisplay, simulator, sim_lines  # noqa: E402
-
-DISPLAY = None
-
-
-def setUpModule():
-    global DISPLAY
-    DISPLAY = VirtualDisplay()
-
-
-def tearDownModule():
-    DISPLAY.close()
-
+from play_fixture import TITLE, PlayRun, simulator, sim_lines, display, setUpModule, tearDownModule  # noqa: E402,F401
 
 class RunCase(unittest.TestCase):
     def play(self, args, folder=None):
-        run = PlayRun(DISPLAY, args, folder=folder)
+        run = PlayRun(display(), args, folder=folder)
         self.addCleanup(run.cleanup)
         return run.start()
 
