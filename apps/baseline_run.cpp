@@ -2,7 +2,6 @@
 #include "apps/baseline_run.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -16,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include "apps/baseline_arguments.h"
 #include "apps/headless_page.h"
 #include "apps/stop_signals.h"
 #include "sim/console_report.h"
@@ -38,22 +38,7 @@ extern char** environ;
 
 namespace {
 
-constexpr std::string_view kOption = "--baseline-run";
 constexpr std::string_view kLoaded = "loaded\n";
-
-// The helper's arguments after the option, in this order.
-enum Argument { Folder, Plugin, FrameHz, KeeperSkill, Seed, Exec, MaxSeconds, TraceLimit, Replay, Inputs, kArguments };
-
-template <typename T>
-T number(const char* text) {
-    T value{};
-    const std::string_view view(text);
-    const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
-    if (error != std::errc() || end != view.data() + view.size()) {
-        throw std::runtime_error(fmt::format("the baseline helper cannot read the number '{}'", text));
-    }
-    return value;
-}
 
 bool writeWhole(const std::string& path, const std::string& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -73,32 +58,25 @@ std::string unfinished(const sim::SimSettings& settings, const sim::RunResult& r
     return "was stopped before its drill completed";
 }
 
-int baselineDrill(char** args) {
-    sim::SimSettings settings;
-    const std::string folder = args[Folder];
-    settings.pluginPath = args[Plugin];
-    settings.frameHz = number<int>(args[FrameHz]);
-    settings.keeperSkill = number<double>(args[KeeperSkill]);
-    if (std::string_view(args[Seed]) != "-") settings.seed = number<std::uint32_t>(args[Seed]);
-    settings.exec = args[Exec];
-    settings.maxSeconds = number<double>(args[MaxSeconds]);
-    const auto traceLimit = number<std::uint64_t>(args[TraceLimit]);
-    // The new run's limit, so that both pages are cut alike.
-    std::optional<std::uint64_t> replayLimit;
-    if (std::string_view(args[Replay]) != "-") replayLimit = number<std::uint64_t>(args[Replay]);
-    const bool replay = replayLimit.has_value();
+int baselineDrill(const std::vector<std::string>& arguments) {
+    BaselineCall call = readBaselineArguments(arguments);
+    sim::SimSettings& settings = call.settings;
+    const std::string& folder = call.folder;
+    // The page's data is recorded within the new run's limit, so that both
+    // pages are cut alike.
+    const bool replay = call.page;
     const BaselineFiles files(folder);
     // A recorded run both builds play again: its settings came in with the
     // others, its actions are read here.
     std::optional<sim::RecordedRun> played;
-    if (std::string_view(args[Inputs]) != "-") {
-        played = sim::readRecordedRun(args[Inputs]);
+    if (!call.inputsPath.empty()) {
+        played = sim::readRecordedRun(call.inputsPath);
         played->applyTo(settings);
         settings.pageScreens = headlessPageScreens();
     }
 
-    sim::TraceWriter trace(files.trace, traceLimit, &stopRequested());
-    sim::ReplayRecorder recording(replayLimit.value_or(sim::kDefaultReplayLimitBytes));
+    sim::TraceWriter trace(files.trace, settings.traceLimitBytes(), &stopRequested());
+    sim::ReplayRecorder recording(settings.replayLimitBytes());
     sim::RunResult result;
     {
         sim::DrillSession session(settings, {}, &trace, &stopRequested());
@@ -145,41 +123,18 @@ std::string readText(const std::string& path) {
     return out;
 }
 
-// The settings as the helper's arguments: each number in the shortest text
-// that reads back to the same value, so both runs see the same bits.
-std::vector<std::string> argumentsOf(const sim::SimSettings& settings, std::uint64_t traceLimitBytes,
-                                     std::optional<std::uint64_t> replayLimitBytes, const std::string& folder,
-                                     const std::string& inputsPath) {
-    std::vector<std::string> args(kArguments);
-    args[Folder] = folder;
-    args[Plugin] = settings.pluginPath;
-    args[FrameHz] = fmt::format("{}", settings.frameHz);
-    args[KeeperSkill] = fmt::format("{}", settings.keeperSkill);
-    args[Seed] = settings.seed ? fmt::format("{}", *settings.seed) : "-";
-    args[Exec] = settings.exec;
-    args[MaxSeconds] = fmt::format("{}", settings.maxSeconds);
-    args[TraceLimit] = fmt::format("{}", traceLimitBytes);
-    args[Replay] = replayLimitBytes ? fmt::format("{}", *replayLimitBytes) : "-";
-    args[Inputs] = inputsPath.empty() ? "-" : inputsPath;
-    return args;
-}
-
 }  // namespace
 
-bool isBaselineRun(int argc, char** argv) { return argc >= 2 && argv[1] == kOption; }
+bool isBaselineRun(int argc, char** argv) { return argc >= 2 && argv[1] == kBaselineOption; }
 
 int runBaseline(int argc, char** argv) {
-    if (argc != 2 + kArguments) {
-        std::fprintf(stderr, "%s is vandrel-sim's own: it takes %d arguments, not %d\n", argv[1], kArguments, argc - 2);
-        return 2;
-    }
 #if !defined(_WIN32)
     // A caller that dies ends its helper too.
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
 #endif
     installStopSignals();
     try {
-        return baselineDrill(argv + 2);
+        return baselineDrill(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
@@ -190,8 +145,7 @@ int runBaseline(int argc, char** argv) {
 
 BaselineProcess::~BaselineProcess() = default;
 
-std::string BaselineProcess::start(const sim::SimSettings&, std::uint64_t, std::optional<std::uint64_t>, const std::string&,
-                                   const std::string&) {
+std::string BaselineProcess::start(const sim::SimSettings&, bool, const std::string&, const std::string&) {
     return "--compare runs the baseline in a process of its own, which this Windows build cannot start";
 }
 std::string BaselineProcess::finish() { return "no baseline ran"; }
@@ -205,15 +159,12 @@ BaselineProcess::~BaselineProcess() {
     if (out_ >= 0) ::close(out_);
 }
 
-std::string BaselineProcess::start(const sim::SimSettings& settings, std::uint64_t traceLimitBytes,
-                                   std::optional<std::uint64_t> replayLimitBytes, const std::string& folder,
+std::string BaselineProcess::start(const sim::SimSettings& settings, bool page, const std::string& folder,
                                    const std::string& inputsPath) {
     folder_ = folder;
     const BaselineFiles files(folder);
-    std::vector<std::string> args{"vandrel-sim", std::string(kOption)};
-    for (auto& arg : argumentsOf(settings, traceLimitBytes, replayLimitBytes, folder, inputsPath)) {
-        args.push_back(std::move(arg));
-    }
+    std::vector<std::string> args{"vandrel-sim"};
+    for (auto& arg : baselineArguments({folder, page, inputsPath, settings})) args.push_back(std::move(arg));
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

@@ -10,19 +10,17 @@
 // which this host does not drive. A process keeps the two builds apart by
 // construction, and its srand is the one its plugin draws from.
 //
-// The helper is given the drill's settings exactly (numbers in their
-// shortest round-trip text), runs the drill without a word, and writes its
+// The helper is given the drill's settings exactly (baseline_arguments.h),
+// runs the drill without a word, and writes its
 // trace, summary.json and the replay page's data into the folder it is
 // given. It prints "loaded" once the library has loaded and the console has
 // taken the commands, so the caller touches nothing of its own before it
 // knows the baseline can run; what goes wrong is on its standard error,
 // kept in that folder.
 
-#include <cstdint>
-#include <optional>
 #include <string>
 
-#include "sim/simulation.h"
+#include "sim/sim_settings.h"
 
 // The files the helper leaves in its folder.
 struct BaselineFiles {
@@ -50,12 +48,11 @@ public:
     BaselineProcess& operator=(const BaselineProcess&) = delete;
 
     // Starts the helper and waits until its library has loaded; what went
-    // wrong, or empty.
-    // `replayLimitBytes`: the page's data is written, recorded within that
-    // limit; none: no page. `inputsPath`: the recorded run both builds play
-    // again (--inputs); empty: none.
-    std::string start(const sim::SimSettings& settings, std::uint64_t traceLimitBytes,
-                      std::optional<std::uint64_t> replayLimitBytes, const std::string& folder,
+    // wrong, or empty. It is given every setting of the table
+    // (setting_table.h) as the run has it, limits included. `page`: the
+    // page's data is written too. `inputsPath`: the recorded run both builds
+    // play again (--inputs); empty: none.
+    std::string start(const sim::SimSettings& settings, bool page, const std::string& folder,
                       const std::string& inputsPath = {});
     // Waits for the helper to end: what it said went wrong, or empty when its
     // drill completed and its files are written.

@@ -74,9 +74,8 @@ std::string BuildComparison::start() {
 
     sim::SimSettings settings = options_.sim;
     settings.pluginPath = options_.compareWith;
-    std::optional<std::uint64_t> replayLimit;
-    if (!options_.replayPath.empty()) replayLimit = options_.replayLimitBytes;
-    const std::string said = baseline_.start(settings, options_.traceLimitBytes, replayLimit, scratch_, options_.inputsPath);
+    const bool page = !options_.replayPath.empty();
+    const std::string said = baseline_.start(settings, page, scratch_, options_.inputsPath);
     if (said.empty()) return {};
     return fmt::format("--compare: the baseline {} did not run: {}", quotedPath(options_.compareWith),
                        host::escapeControls(said));

@@ -1,7 +1,6 @@
 // Writing a program's message to the standard error so that nothing a path or a command holds can drive the terminal.
 #include "apps/program_messages.h"
 
-#include <cstdio>
 #include <string>
 
 #include "host/console_text.h"
@@ -17,3 +16,11 @@ void complain(std::string_view program, std::string_view message) {
 }
 
 std::string quotedPath(std::string_view path) { return "'" + host::escapeControls(path) + "'"; }
+
+int printListing(std::string_view program, std::string_view option, const std::string& listing, std::FILE* out) {
+    if (std::fwrite(listing.data(), 1, listing.size(), out) != listing.size() || std::fflush(out) != 0) {
+        complain(program, std::string(option) + ": the standard output could not be written");
+        return 1;
+    }
+    return 0;
+}

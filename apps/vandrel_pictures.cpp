@@ -2,19 +2,14 @@
 // player would see, headlessly: the settings page, and the HUD at the end of
 // a drill (every shot flies straight on, with nobody in goal) over the
 // keeper's view of the goal.
-// Exit codes, as vandrel-sim's (docs/vandrel-sim.md has both tables):
-//   0  every picture was written;
-//   1  the plugin or the picture renderer did not load, or a picture could
-//      not be made or written;
-//   2  the command line is wrong: a bad option, nothing to do, two pictures
-//      that name the same file or the plugin; or another run is writing one
-//      of the pictures (nothing is written).
+// Its exit codes are a table of exit_codes.cpp, which --help prints.
 #include <exception>
 #include <iostream>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
+#include "apps/exit_codes.h"
 #include "apps/output_locks.h"
 #include "apps/output_paths.h"
 #include "apps/picture_renderer_module.h"
@@ -46,6 +41,7 @@ int main(int argc, char** argv) {
     CLI::App app{"Writes pictures of the Vandrel plugin as the stand-in host shows it.", kProgram};
     std::string settingsPng;
     std::string hudPng;
+    app.footer("Exit codes:\n" + exitCodesHelp(picturesExitCodes()));
     app.add_option("--settings-png", settingsPng, "write the settings page to this PNG file")->type_name("FILE");
     app.add_option("--hud-png", hudPng, "write the HUD at the end of a drill to this PNG file")->type_name("FILE");
     try {

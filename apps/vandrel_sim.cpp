@@ -1,19 +1,7 @@
 // vandrel-sim: a freeplay session around the real plugin, from the command
 // line, in three steps: run the drill (options -> session -> result), write
-// the outputs, choose the exit code. Exit codes (docs/vandrel-sim.md has the
-// table):
-//   0    the drill completed and every output was written;
-//   1    it did not complete (--max-seconds, --trace-limit), the plugin or the
-//        picture renderer did not load, an output (a file, the standard
-//        output) could not be written, or the replay page was cut at
-//        --replay-limit;
-//   2    the command line is wrong: a bad option or value, outputs that name
-//        the same file or the plugin, a console command --exec was refused;
-//        or another run is writing one of the outputs (nothing is written,
-//        no folder left);
-//   128+n  stopped by signal n: 129 SIGHUP, 130 SIGINT, 141 SIGPIPE (the
-//        standard output closed), 143 SIGTERM; the outputs are still written.
-// With --compare OLD_LIBRARY the codes are diff's (build_comparison.h).
+// the outputs, choose the exit code. The exit codes are the tables of
+// exit_codes.cpp, which --help prints and the docs quote.
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -27,6 +15,7 @@
 
 #include "apps/baseline_run.h"
 #include "apps/build_comparison.h"
+#include "apps/exit_codes.h"
 #include "apps/key_list.h"
 #include "apps/frame_player.h"
 #include "apps/recorded_player.h"
@@ -132,7 +121,7 @@ FinishedRun runDrill(const CliOptions& options, const OutputPlan& plan, const ho
         // before the drill, so a target that cannot be written is known at once.
         if (std::string error = outputs.open(plan, {options.tracePath}); !error.empty()) throw OutputsUnwritable(error);
 
-        run.replay = sim::ReplayRecorder(options.replayLimitBytes);
+        run.replay = sim::ReplayRecorder(options.sim.replayLimitBytes());
         session.startDrill();
         player.begin(session);
         while (!session.over()) {
@@ -179,12 +168,12 @@ bool reportReplayLimit(const CliOptions& options, const sim::ReplayRecorder& rep
         what += fmt::format("{}its recording ends at {:.1f} s", what.empty() ? "" : ", and ", replay.frames() / hz);
     }
     complain(fmt::format("the replay reached its limit of {} bytes (--replay-limit {} MB): {}; the page says so",
-                         replay.limitBytes(), options.replayLimitText, what));
+                         replay.limitBytes(), options.asGiven("--replay-limit"), what));
     return true;
 }
 
 // Step 3: the exit code of a run that got to its outputs, with the message
-// that says why it is not 0 (the table above).
+// that says why it is not 0 (exit_codes.cpp).
 int exitCode(const CliOptions& options, const FinishedRun& run, const sim::TraceWriter* trace, bool allWritten) {
     const sim::RunResult& result = run.result;
     const double simulatedSeconds = (result.endedAt - result.clockStart) / 1000.0;
@@ -198,7 +187,7 @@ int exitCode(const CliOptions& options, const FinishedRun& run, const sim::Trace
     if (run.traceLimited) {
         complain(fmt::format("the trace reached its limit of {} bytes (--trace-limit {} MB) after {:.1f} s of simulated "
                              "time; the run stopped there",
-                             trace->limitBytes(), options.traceLimitText, simulatedSeconds));
+                             trace->limitBytes(), options.asGiven("--trace-limit"), simulatedSeconds));
         return 1;
     }
     if (result.end == sim::RunEnd::Interrupted && !run.endedByPlayer) {
@@ -225,6 +214,7 @@ int main(int argc, char** argv) {
     const CliOptions& options = *parsed.options;
     if (options.listVariables) return listVariables(options.sim, stdout);
     if (options.listKeys) return listKeys(stdout);
+    if (options.listExitCodes) return printListing("vandrel-sim", "--list-exit-codes", exitCodesMarkdown(), stdout);
 
     // Every output is checked before anything is written: none may name
     // another, or the plugin, or the recording played again.
@@ -299,7 +289,7 @@ int main(int argc, char** argv) {
     const bool checking = options.recording && !comparison;
     if (!tracePath.empty() || checking) {
         try {
-            trace = std::make_unique<sim::TraceWriter>(tracePath, options.traceLimitBytes, &stopRequested());
+            trace = std::make_unique<sim::TraceWriter>(tracePath, options.sim.traceLimitBytes(), &stopRequested());
             if (checking) trace->checkAgainst(&check.emplace(options.inputsPath, &stopRequested()));
         } catch (const std::exception& e) {
             complain(std::string(checking && tracePath.empty() ? "--inputs: " : "--trace: ") + e.what());

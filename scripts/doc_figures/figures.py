@@ -131,6 +131,22 @@ def keys_table(sim):
     return listing
 
 
+def options_table(sim):
+    """vandrel-sim's options, as `vandrel-sim --list-options` prints them from the parser --help is made from."""
+    listing = run_sim(sim, ["--list-options"])
+    if not listing.startswith("| Option |"):
+        raise RunError(f"the options listing does not start with its table: {listing[:80]!r}")
+    return listing
+
+
+def exit_codes_tables(sim):
+    """The exit codes of vandrel-sim, --compare and vandrel-pictures, from the one table --help prints."""
+    listing = run_sim(sim, ["--list-exit-codes"])
+    if "| Code | When |" not in listing:
+        raise RunError(f"the exit codes listing has no table: {listing[:80]!r}")
+    return listing
+
+
 def default_drill_outputs(sim, hz, trace):
     """The replay page's bytes of a default drill at `hz` frames a second, and with `trace` its trace's bytes
     and lines: the unseeded drill `make run` plays, whose bytes are the same on every run."""

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/ballistic_shot.h"
+#include "sim/start_commands.h"
 #include "sim/trace_vocabulary.h"
 
 namespace sim {
@@ -151,15 +152,10 @@ void DrillSession::echoConsoleLine(const std::string& line) { listeners_.console
 
 TraceSession DrillSession::traceSession() {
     TraceSession session;
-    session.seed = settings_.seed;
-    session.frameHz = settings_.frameHz;
+    session.settings = recordedSettings(settings_);
     session.ballRadius = host_.world().ball.radius;
     session.clockStart = clock_.startMs();
     session.cvars = result_.cvars;
-    session.driver = driverName(settings_.driver);
-    session.keeperSkill = settings_.keeperSkill;
-    session.maxSeconds = settings_.maxSeconds;
-    session.exec = settings_.exec;
     return session;
 }
 

@@ -10,6 +10,7 @@
 
 #include "host/clock.h"
 #include "sim/frame_clock.h"
+#include "sim/setting_table.h"
 #include "sim/trace_digest.h"
 #include "sim/trace_format.h"
 #include "sim/trace_vocabulary.h"
@@ -73,6 +74,43 @@ ControllerInput inputOf(const Json& text, std::uint64_t number) {
 
 // ------------------------------------------------------------ the session
 
+// A setting's value as its row reads it, held to the row's range as the
+// command line holds it: a recording is outside input.
+SettingValue recordedValue(const SettingRow& row, const Json& json) {
+    const std::string key(row.recordKey);
+    if (json.is_null() && mayBeNone(row)) return std::monostate{};
+    const auto wrongType = [&] { refuse(fmt::format("its session line's setting \"{}\" has the wrong type", key)); };
+    const auto inRange = [&](double value) {
+        if (!(value >= row.low && value <= row.high)) {
+            refuse(fmt::format("its session line's setting \"{}\", {}, is out of range ({} to {})", key, value, row.low,
+                               row.high));
+        }
+    };
+    switch (row.kind) {
+        case SettingKind::Whole: {
+            if (!json.is_number_integer()) wrongType();
+            const double value = json.is_number_unsigned() ? static_cast<double>(json.get<std::uint64_t>())
+                                                           : static_cast<double>(json.get<std::int64_t>());
+            inRange(value);
+            return static_cast<std::int64_t>(value);
+        }
+        case SettingKind::Decimal: {
+            if (!json.is_number()) wrongType();
+            const double value = json.get<double>();
+            inRange(value);
+            return value;
+        }
+        case SettingKind::Text:
+            if (!json.is_string()) wrongType();
+            return json.get<std::string>();
+        case SettingKind::Flag:
+            if (!json.is_boolean()) wrongType();
+            return json.get<bool>();
+    }
+    wrongType();
+    return std::monostate{};
+}
+
 void readSession(const std::string& line, RecordedRun& run) {
     const Json json = Json::parse(line, nullptr, false);
     if (json.is_discarded() || !json.is_object() || !json.contains(trace::kSessionKey) ||
@@ -86,17 +124,12 @@ void readSession(const std::string& line, RecordedRun& run) {
                            format.is_null() ? "written before runs kept their inputs" : "format " + format.dump(),
                            kTraceFormat));
     }
-    try {
-        run.driver = session.at("driver").get<std::string>() == driverName(Driver::Person) ? Driver::Person : Driver::Bot;
-        if (!session.at("seed").is_null()) run.seed = session.at("seed").get<std::uint32_t>();
-        run.frameHz = session.at("frame_hz").get<int>();
-        run.keeperSkill = session.at("keeper_skill").get<double>();
-        run.maxSeconds = session.at("max_seconds").get<double>();
-        run.exec = session.at("exec").get<std::string>();
-    } catch (const Json::exception&) {
-        refuse("its session line lacks a setting, or has one of the wrong type");
+    for (const SettingRow& row : settingRows()) {
+        if (row.recordKey.empty()) continue;
+        const std::string key(row.recordKey);
+        if (!session.contains(key)) refuse(fmt::format("its session line lacks the setting \"{}\"", key));
+        row.set(run.given, recordedValue(row, session[key]));
     }
-    if (run.frameHz < 20 || run.frameHz > 1000) refuse(fmt::format("its frame rate, {}, is out of range", run.frameHz));
 }
 
 // ------------------------------------------------------------ the frames
@@ -174,7 +207,7 @@ RecordedRun readRecordedRun(const std::string& path) {
     std::string line;
     if (!std::getline(in, line) || line.empty()) refuse("it is empty");
     readSession(line, run);
-    const FrameClock clock(host::kClockStartMs, run.frameHz);
+    const FrameClock clock(host::kClockStartMs, run.given.frameHz);
 
     TraceDigest digest;
     takeLine(digest, line);
@@ -214,12 +247,7 @@ bool playedToItsEnd(const RecordedRun& run, const RunResult& result) {
 }
 
 void RecordedRun::applyTo(SimSettings& settings) const {
-    settings.driver = driver;
-    settings.seed = seed;
-    settings.frameHz = frameHz;
-    settings.keeperSkill = keeperSkill;
-    settings.maxSeconds = maxSeconds;
-    settings.exec = exec;
+    for (const RecordedSetting& setting : recordedSettings(given)) setting.row->set(settings, setting.value);
 }
 
 const FrameActions& RecordedActions::at(std::int64_t frame) {

@@ -6,6 +6,7 @@
 #include "host/utf8_text.h"
 #include "host/world.h"
 #include "sim/field.h"
+#include "sim/setting_table.h"
 #include "sim/tally.h"
 
 namespace sim {
@@ -43,6 +44,14 @@ const char* endName(RunEnd end) {
         case RunEnd::Interrupted: return "interrupted";
     }
     return "unknown";
+}
+
+Json json(const SettingValue& value) {
+    if (const auto* on = std::get_if<bool>(&value)) return *on;
+    if (const auto* whole = std::get_if<std::int64_t>(&value)) return *whole;
+    if (const auto* number = std::get_if<double>(&value)) return *number;
+    if (const auto* words = std::get_if<std::string>(&value)) return text(*words);
+    return nullptr;
 }
 
 }  // namespace
@@ -83,18 +92,24 @@ std::string summaryJson(const SimSettings& settings, const RunResult& result) {
     totals["cleared"] = tally.total.cleared;
     totals["completed"] = result.end == RunEnd::Completed;
 
+    // The commands as the run applied them (the start command added), where
+    // the trace's session line has them as given.
+    SimSettings applied = settings;
+    applied.exec = result.exec;
+    const std::vector<RecordedSetting> recorded = recordedSettings(applied);
+    Json settingsJson = Json::object();
+    for (const RecordedSetting& setting : recorded) {
+        if (!setting.row->summaryTopLevel) settingsJson[std::string(setting.row->recordKey)] = json(setting.value);
+    }
+    settingsJson["ball_radius"] = host::kDefaultBallRadius;
+    settingsJson["clock_start"] = result.clockStart;
+    settingsJson["cvars"] = cvars;
+
     Json summary;
-    summary["settings"] = {
-        {"frame_hz", settings.frameHz},
-        {"driver", driverName(settings.driver)},
-        {"keeper_skill", settings.keeperSkill},
-        {"max_seconds", settings.maxSeconds},
-        {"exec", text(result.exec)},
-        {"ball_radius", host::kDefaultBallRadius},
-        {"clock_start", result.clockStart},
-        {"cvars", cvars},
-    };
-    summary["seed"] = orNull(settings.seed);
+    summary["settings"] = std::move(settingsJson);
+    for (const RecordedSetting& setting : recorded) {
+        if (setting.row->summaryTopLevel) summary[std::string(setting.row->recordKey)] = json(setting.value);
+    }
     summary["shots"] = std::move(shots);
     summary["zones"] = std::move(zones);
     summary["totals"] = std::move(totals);

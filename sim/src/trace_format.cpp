@@ -66,7 +66,7 @@ constexpr KeyText kLineStart{"{\"", trace::kTimeKey, "\":"};
 constexpr KeyText kArgsStart{",\"", trace::kArgsKey, "\":["};
 constexpr KeyText kRetStart{",\"", trace::kRetKey, "\":"};
 constexpr KeyText kSimStart{",\"", trace::kSimKey, "\":\""};
-constexpr KeyText kSessionStart{"{\"", trace::kSessionKey, "\":{\"seed\":"};
+constexpr KeyText kSessionStart{"{\"", trace::kSessionKey, "\":{"};
 
 char* put(char* at, const KeyText& key) {
     std::memcpy(at, key.text, key.size);
@@ -370,12 +370,38 @@ void appendTraceLine(TraceBuffer& out, const JournalRecord& record, TraceClockTe
     close(out, at);
 }
 
+void appendSettingValue(TraceBuffer& out, const SettingValue& value) {
+    if (const auto* on = std::get_if<bool>(&value)) {
+        append(out, *on ? "true" : "false");
+    } else if (const auto* whole = std::get_if<std::int64_t>(&value)) {
+        fmt::format_to(fmt::appender(out), "{}", *whole);
+    } else if (const auto* number = std::get_if<double>(&value)) {
+        appendDouble(out, *number);
+    } else if (const auto* text = std::get_if<std::string>(&value)) {
+        appendJsonString(out, *text);
+    } else {
+        append(out, "null");
+    }
+}
+
+void appendSessionSettings(TraceBuffer& out, const TraceSession& session, bool leading, bool& first) {
+    for (const RecordedSetting& setting : session.settings) {
+        if (setting.row->sessionLeads != leading) continue;
+        if (!first) out.push_back(',');
+        first = false;
+        out.push_back('"');
+        append(out, setting.row->recordKey);
+        append(out, "\":");
+        appendSettingValue(out, setting.value);
+    }
+}
+
 void appendSessionLine(TraceBuffer& out, const TraceSession& session) {
     append(out, kSessionStart.view());
-    if (session.seed) fmt::format_to(fmt::appender(out), "{}", *session.seed);
-    else append(out, "null");
-    fmt::format_to(fmt::appender(out), ",\"frame_hz\":{}", session.frameHz);
-    append(out, ",\"ball_radius\":");
+    bool first = true;
+    appendSessionSettings(out, session, true, first);
+    if (!first) out.push_back(',');
+    append(out, "\"ball_radius\":");
     appendValue(out, session.ballRadius);
     append(out, ",\"clock_start\":");
     appendDouble(out, session.clockStart);
@@ -386,14 +412,9 @@ void appendSessionLine(TraceBuffer& out, const TraceSession& session) {
         out.push_back(':');
         appendJsonString(out, session.cvars[i].second);
     }
-    append(out, "},\"driver\":");
-    appendJsonString(out, session.driver);
-    append(out, ",\"keeper_skill\":");
-    appendDouble(out, session.keeperSkill);
-    append(out, ",\"max_seconds\":");
-    appendDouble(out, session.maxSeconds);
-    append(out, ",\"exec\":");
-    appendJsonString(out, session.exec);
+    out.push_back('}');
+    first = false;
+    appendSessionSettings(out, session, false, first);
     fmt::format_to(fmt::appender(out), ",\"format\":{}}}}}", kTraceFormat);
 }
 

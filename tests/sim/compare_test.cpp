@@ -14,6 +14,7 @@
 #include <regex>
 
 #include "kit/program.h"
+#include "sim/setting_table.h"
 
 namespace {
 
@@ -53,6 +54,34 @@ TEST(Compare, TheLibraryAgainstACopyOfItselfIsIdentical) {
     EXPECT_EQ(comparison["shots"], json::array());
     EXPECT_EQ(comparison["old"]["trace_lines"], comparison["new"]["trace_lines"]);
     EXPECT_GT(comparison["new"]["trace_lines"].get<int>(), 10000);
+}
+
+TEST(Compare, TheBaselineRunsWithEverySettingOfTheRun) {
+    // Every option of the settings table at its example: were one not
+    // forwarded, the baseline would run with its default and the two records
+    // would part at the session line.
+    const std::string dir = freshDir("every-setting");
+    std::filesystem::create_directories(dir + "/old");
+    std::filesystem::copy_file(VANDREL_PLUGIN_PATH, dir + "/old/Vandrel.so");
+    std::vector<std::string> args{"--quiet", "--compare", dir + "/old/Vandrel.so", "--out", dir + "/out", "--trace",
+                                  dir + "/trace.jsonl"};
+    for (const sim::SettingRow& row : sim::settingRows()) {
+        if (row.option.empty() || row.option == "--realtime") continue;  // --compare refuses --realtime
+        args.emplace_back(row.option);
+        if (row.kind != sim::SettingKind::Flag) args.emplace_back(row.example);
+    }
+    const ProgramResult run = runProgram(VANDREL_SIM_PATH, args);
+    EXPECT_EQ(run.exitCode, 0) << run.err << run.out;
+    EXPECT_EQ(json::parse(readFile(dir + "/out/comparison.json"))["identical"], true);
+    const std::string trace = readFile(dir + "/trace.jsonl");
+    const json session = json::parse(trace.substr(0, trace.find('\n')))["session"];
+    for (const sim::SettingRow& row : sim::settingRows()) {
+        if (row.option.empty() || row.recordKey.empty()) continue;
+        SCOPED_TRACE(std::string(row.option));
+        const json value = session[std::string(row.recordKey)];
+        const std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+        EXPECT_EQ(text, std::string(row.example)) << "the run's session line";
+    }
 }
 
 // The two runs every PlantedChange test reads, made once, by the first test

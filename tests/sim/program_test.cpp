@@ -6,12 +6,14 @@
 
 #include <filesystem>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "drill/console_variables.h"
 #include "kit/program.h"
 #include "kit/trace_file.h"
+#include "sim/setting_table.h"
 
 namespace {
 
@@ -116,13 +118,33 @@ TEST(Program, ConsoleMessagesShowControlCharactersEscaped) {
     EXPECT_EQ(newline.out.find("\"1\n"), std::string::npos) << newline.out;
 }
 
-TEST(Program, HelpListsTheOptionsAndExitsZero) {
-    const ProgramResult run = runProgram(VANDREL_SIM_PATH, {"--help"});
-    EXPECT_EQ(run.exitCode, 0);
-    for (const char* option : {"--frame-hz", "--seed", "--keeper-skill", "--exec", "--max-seconds", "--realtime",
-                               "--quiet", "--out", "--trace", "--trace-limit", "--settings-png", "--hud-png", "--plugin",
-                               "--list-variables"}) {
-        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+// --help, --list-options (which the docs quote) and --list-exit-codes come
+// from the same parser and tables: every option of the listing and every
+// setting of the table is in --help, and so is every exit code.
+TEST(Program, HelpListsTheOptionsAndTheExitCodesAndExitsZero) {
+    const ProgramResult help = runProgram(VANDREL_SIM_PATH, {"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    const ProgramResult listing = runProgram(VANDREL_SIM_PATH, {"--list-options"});
+    ASSERT_EQ(listing.exitCode, 0) << listing.err;
+    const std::regex optionCell(R"((^|\n)\| `(--[a-z-]+))");
+    std::vector<std::string> listed;
+    for (std::sregex_iterator at(listing.out.begin(), listing.out.end(), optionCell), end;
+         at != end; ++at) {
+        listed.push_back((*at)[2]);
+    }
+    EXPECT_GT(listed.size(), 20u) << listing.out;
+    for (const sim::SettingRow& row : sim::settingRows()) {
+        if (!row.option.empty()) listed.emplace_back(row.option);
+    }
+    for (const std::string& option : listed) EXPECT_NE(help.out.find(option), std::string::npos) << option;
+
+    const ProgramResult codes = runProgram(VANDREL_SIM_PATH, {"--list-exit-codes"});
+    ASSERT_EQ(codes.exitCode, 0) << codes.err;
+    for (const char* code : {"| 0 |", "| 1 |", "| 2 |", "| 129, 130, 143 |", "| 141 |", "| 128 + n |"}) {
+        EXPECT_NE(codes.out.find(code), std::string::npos) << code;
+    }
+    for (const char* code : {"\n  0 ", "\n  1 ", "\n  2 ", "\n  129, 130, 143 ", "\n  141 "}) {
+        EXPECT_NE(help.out.find(code), std::string::npos) << "--help lacks the exit code" << code;
     }
 }
 

@@ -57,22 +57,25 @@ TEST(TraceLine, WritesEachValueKind) {
 }
 
 TEST(TraceLines, SessionAndSimLinesKeepTheirFieldOrder) {
+    sim::SimSettings settings;
+    settings.frameHz = 120;
+    settings.driver = sim::Driver::Bot;
+    settings.keeperSkill = 0.5;
+    settings.maxSeconds = 900;
     sim::TraceSession session;
-    session.frameHz = 120;
+    session.settings = sim::recordedSettings(settings);
     session.ballRadius = 91.25f;
     session.clockStart = 1767225600000.0;
     session.cvars = {{"disableControls", "1"}, {"vandrel_difficulty", "400.0"}};
-    session.driver = "bot";
-    session.keeperSkill = 0.5;
-    session.maxSeconds = 900;
     EXPECT_EQ(sim::sessionLine(session),
               "{\"session\":{\"seed\":null,\"frame_hz\":120,\"ball_radius\":91.25,\"clock_start\":1767225600000,"
               "\"cvars\":{\"disableControls\":\"1\",\"vandrel_difficulty\":\"400.0\"},\"driver\":\"bot\","
               "\"keeper_skill\":0.5,\"max_seconds\":900,\"exec\":\"\",\"format\":2}}");
-    session.seed = 4294967295u;
+    settings.seed = 4294967295u;
+    settings.driver = sim::Driver::Person;
+    settings.exec = "echo \"x\"; beginVandrel";
+    session.settings = sim::recordedSettings(settings);
     session.cvars = {{"say \"hi\"", "a\\b"}};
-    session.driver = "person";
-    session.exec = "echo \"x\"; beginVandrel";
     EXPECT_EQ(sim::sessionLine(session),
               "{\"session\":{\"seed\":4294967295,\"frame_hz\":120,\"ball_radius\":91.25,\"clock_start\":1767225600000,"
               "\"cvars\":{\"say \\\"hi\\\"\":\"a\\\\b\"},\"driver\":\"person\",\"keeper_skill\":0.5,"

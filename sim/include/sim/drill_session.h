@@ -42,7 +42,9 @@
 #include "sim/page_screen.h"
 #include "sim/physics.h"
 #include "sim/shot_log.h"
-#include "sim/simulation.h"
+#include "sim/run_result.h"
+#include "sim/session_listeners.h"
+#include "sim/sim_settings.h"
 #include "sim/trace_writer.h"
 
 namespace sim {

@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "sim/frame_actions.h"
-#include "sim/simulation.h"
+#include "sim/run_result.h"
+#include "sim/sim_settings.h"
 
 namespace sim {
 
@@ -27,13 +28,9 @@ public:
 };
 
 struct RecordedRun {
-    // What the recorded session was given; the plugin's path is not among them.
-    Driver driver = Driver::Bot;
-    std::optional<std::uint32_t> seed;
-    int frameHz = 120;
-    double keeperSkill = 0.5;
-    double maxSeconds = 900.0;
-    std::string exec;
+    // What the recorded session was given: the settings its session line
+    // records (setting_table.h); the plugin's path is not among them.
+    SimSettings given;
 
     std::int64_t frames = 0;  // run before it ended
     RunEnd end = RunEnd::Completed;
@@ -49,7 +46,7 @@ struct RecordedRun {
     };
     std::map<std::int64_t, Change> changes;  // by frame
 
-    // The settings above over `settings`, which keeps its plugin and limits.
+    // The recorded settings over `settings`, which keeps its plugin and limits.
     void applyTo(SimSettings& settings) const;
 };
 

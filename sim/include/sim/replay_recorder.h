@@ -22,14 +22,9 @@
 
 #include "host/objects.h"
 #include "host/world.h"
+#include "sim/output_limits.h"
 
 namespace sim {
-
-// A default drill's page holds about 0.65 MB at 120 frames a second and
-// 4.8 MB at 1000; this holds a run of the default 900 simulated seconds at
-// 1000 Hz (some 17 MB) with room to spare, and keeps a page a browser still
-// opens.
-inline constexpr std::uint64_t kDefaultReplayLimitBytes = 50'000'000;  // 50 MB
 
 class ReplayRecorder {
 public:

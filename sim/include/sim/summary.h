@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "sim/simulation.h"
+#include "sim/run_result.h"
+#include "sim/sim_settings.h"
 
 namespace sim {
 

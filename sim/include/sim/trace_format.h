@@ -16,6 +16,7 @@
 
 #include "host/journal.h"
 #include "sim/float_text.h"
+#include "sim/setting_table.h"
 #include "sim/trace_vocabulary.h"
 
 namespace sim {
@@ -32,17 +33,15 @@ std::string jsonString(std::string_view text);
 // recorded, so that the run can be played again.
 inline constexpr int kTraceFormat = 2;
 
-// The first line of a trace: what a reader needs to replay the run.
+// The first line of a trace: what a reader needs to replay the run. The
+// settings, in the table's order (setting_table.h), are written around the
+// run's facts as the line has always had them: those that lead, then the
+// facts, then the rest.
 struct TraceSession {
-    std::optional<std::uint32_t> seed;  // empty: nothing seeded the C library's rand()
-    int frameHz = 0;
+    std::vector<RecordedSetting> settings;
     float ballRadius = 0.0f;
     double clockStart = 0.0;
     std::vector<std::pair<std::string, std::string>> cvars;  // name, value text, in registration order
-    std::string driver;      // who drove the car: "bot" or "person"
-    double keeperSkill = 0.0;  // the keeper bot's, when it drove
-    double maxSeconds = 0.0;   // simulated time allowed
-    std::string exec;        // the console commands given before the drill, as given
 };
 
 // The text of the clock reading last written. Every line of a frame has the

@@ -30,6 +30,7 @@
 
 #include "host/journal.h"
 #include "host/output_file.h"
+#include "sim/output_limits.h"
 #include "sim/trace_digest.h"
 #include "sim/trace_format.h"
 #include "sim/trace_vocabulary.h"
@@ -37,11 +38,6 @@
 namespace sim {
 
 class TraceCheck;
-
-// A drill writes about 57 MB at 120 frames a second and 485 MB at 1000
-// (1.9 MB a simulated second): this holds the default 900 simulated seconds
-// at 1000 Hz, and stops a run meant to go on for hours before the disk fills.
-inline constexpr std::uint64_t kDefaultTraceLimitBytes = 4'000'000'000;  // 4000 MB
 
 class TraceWriter {
 public:

@@ -1,0 +1,20 @@
+// A run's settings: the driver's name in the records, the output limits in bytes.
+#include "sim/sim_settings.h"
+
+#include <cmath>
+
+namespace sim {
+
+const char* driverName(Driver driver) { return driver == Driver::Person ? "person" : "bot"; }
+
+// The nearest byte: 1.005 MB is 1,005,000 bytes, though 1.005 * 1e6 is a hair
+// under it in binary.
+std::uint64_t SimSettings::traceLimitBytes() const {
+    return static_cast<std::uint64_t>(std::llround(traceLimitMb * kBytesPerMb));
+}
+
+std::uint64_t SimSettings::replayLimitBytes() const {
+    return static_cast<std::uint64_t>(std::llround(replayLimitMb * kBytesPerMb));
+}
+
+}  // namespace sim
