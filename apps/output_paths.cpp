@@ -101,6 +101,7 @@ std::string OpenOutputs::open(const OutputPlan& plan, const std::vector<std::str
         if (std::find(skip.begin(), skip.end(), output.path) != skip.end()) continue;
         try {
             files_[output.path] = std::make_unique<host::OutputFile>(output.path);
+            order_.push_back(output.path);
         } catch (const std::exception& e) {
             return output.option + ": " + host::escapeControls(e.what());
         }
@@ -111,7 +112,16 @@ std::string OpenOutputs::open(const OutputPlan& plan, const std::vector<std::str
 std::string OpenOutputs::put(const std::string& path, std::string_view bytes) {
     const auto found = files_.find(path);
     if (found == files_.end()) return "cannot write " + quotedPath(path) + ": it was never opened";
+    putPaths_.push_back(path);
     host::OutputFile& file = *found->second;
     if (file.write(bytes) && file.commit()) return {};
     return "cannot write " + quotedPath(path) + ": " + file.error();
+}
+
+std::vector<std::string> OpenOutputs::neverPut() const {
+    std::vector<std::string> missing;
+    for (const std::string& path : order_) {
+        if (std::find(putPaths_.begin(), putPaths_.end(), path) == putPaths_.end()) missing.push_back(path);
+    }
+    return missing;
 }

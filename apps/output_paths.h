@@ -46,7 +46,14 @@ public:
     std::string open(const OutputPlan& plan, const std::vector<std::string>& skip = {});
     // Writes and commits the output at `path`; the error, or empty.
     std::string put(const std::string& path, std::string_view bytes);
+    // The outputs opened and never put, in the plan's order: each was asked
+    // for and would be left unwritten without a word, so the program reports
+    // it as its own fault. One whose put() failed is not among them (that
+    // failure was reported).
+    std::vector<std::string> neverPut() const;
 
 private:
     std::map<std::string, std::unique_ptr<host::OutputFile>> files_;
+    std::vector<std::string> order_;  // as opened
+    std::vector<std::string> putPaths_;
 };

@@ -89,6 +89,16 @@ bool writeFiles(const CliOptions& options, const FinishedRun& run, sim::TraceWri
     return replayWritten;
 }
 
+// An output planned, locked and opened but never written would be left as
+// it was while the run reported success: the program's own fault, said as
+// such and never an exit 0.
+void reportNeverWritten(const OpenOutputs& outputs, OutputWriter& out) {
+    for (const std::string& path : outputs.neverPut()) {
+        out.failed(fmt::format("{} was planned but never written (a fault of vandrel-sim; please report it)",
+                               quotedPath(path)));
+    }
+}
+
 // The closing report comes last, outside every plugin callback; a
 // comparison's report takes its place.
 void printReport(const CliOptions& options, const FinishedRun& run, bool replayWritten, ReportPrinter& printer,
@@ -127,6 +137,7 @@ bool writeOutputs(const CliOptions& options, const FinishedRun& run, sim::TraceW
                   ReportPrinter& printer, BuildComparison* comparison) {
     OutputWriter out(outputs);
     const bool replayWritten = writeFiles(options, run, trace, out, comparison);
+    reportNeverWritten(outputs, out);
     printReport(options, run, replayWritten, printer, out, comparison);
     return out.allWritten();
 }

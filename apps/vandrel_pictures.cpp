@@ -100,6 +100,11 @@ int main(int argc, char** argv) {
             put(hudPng, renderer->hud(host.canvas(), sim::keeperView(host.world())));
         }
         plugin.unload();
+        // A picture asked for and never made is this program's fault, not a success.
+        for (const std::string& path : outputs.neverPut()) {
+            throw std::runtime_error(quotedPath(path) + " was planned but never written (a fault of " + kProgram +
+                                     "; please report it)");
+        }
     } catch (const std::exception& e) {
         complain(e.what());
         return 1;
