@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "sim/car_facing.h"
-#include "sim/keeper_bot.h"
 
 namespace sim {
 
