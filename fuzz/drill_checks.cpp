@@ -1,4 +1,14 @@
 // The drill's promises checked after every host event: zone weights, input locks, console lines, variables.
+//
+// Index of this file:
+//   [SECTION] Zone weights, inputs and difficulty
+//   [SECTION] Set-up and the plugin object
+//   [SECTION] Variables and unload
+//   [SECTION] Console lines and shots
+//   [SECTION] After each event
+//   [SECTION] The HUD
+//   [SECTION] Input locks
+//   [SECTION] The settings page
 #include "fuzz/drill_checks.h"
 
 #include <algorithm>
@@ -21,6 +31,7 @@ namespace fuzzing {
 
 namespace {
 
+// ---------------------------------------------------------------- [SECTION] Zone weights, inputs and difficulty
 constexpr std::string_view kStartLine = drill::kStartLine;
 constexpr std::string_view kSpeedPrefix = drill::kSpeedLinePrefix;
 constexpr std::string_view kDifficultyPrefix = drill::kDifficultyLinePrefix;
@@ -63,6 +74,7 @@ float difficultyFactorFor(float value) {
 
 }  // namespace
 
+// ---------------------------------------------------------------- [SECTION] Set-up and the plugin object
 // Watches one of the plugin's variables from the host's side: a value-changed
 // callback of the fuzzer's own, beside the plugin's.
 struct CvarObserver {
@@ -134,6 +146,7 @@ void DrillChecks::objectCreated(std::uint64_t number) {
 
 void DrillChecks::objectReleased() { objectLive_ = false; }
 
+// ---------------------------------------------------------------- [SECTION] Variables and unload
 void DrillChecks::watchVariables() {
     // Once per variable: the variables and their callbacks outlive a plugin
     // object that is released in the loaded library.
@@ -169,6 +182,7 @@ void DrillChecks::libraryUnloaded(int leftover) {
     queuedBy_.clear();
 }
 
+// ---------------------------------------------------------------- [SECTION] Console lines and shots
 void DrillChecks::onConsoleLine(const std::string& line) {
     if (line == kStartLine) {
         if (!objectLive_) fail("a run started with no plugin object");
@@ -206,6 +220,7 @@ std::string DrillChecks::counts(const RunState& e) const {
            std::to_string(e.goalsConceded) + ", score " + std::to_string(e.score);
 }
 
+// ---------------------------------------------------------------- [SECTION] After each event
 void DrillChecks::checkExecuteQueue() {
     const std::size_t queued = static_cast<std::size_t>(host_.executeQueue().count());
     if (queued > queuedBy_.size()) fail(std::to_string(queued) + " Execute items queued where the page queued " +
@@ -304,6 +319,7 @@ void DrillChecks::checkEngine(const RunState& e) {
          list(expected_));
 }
 
+// ---------------------------------------------------------------- [SECTION] The HUD
 void DrillChecks::afterDraw(const RunState* run) {
     const auto& texts = host_.canvas().texts;
     if (host_.drawables().count() == 0) {
@@ -334,6 +350,7 @@ void DrillChecks::afterDraw(const RunState* run) {
     }
 }
 
+// ---------------------------------------------------------------- [SECTION] Input locks
 DrillChecks::InputWatch DrillChecks::beforeInputHooks(const RunState* run) const {
     InputWatch watch;
     watch.produced = host_.world().producedInput;
@@ -352,6 +369,7 @@ void DrillChecks::afterInputHooks(const InputWatch& watch) const {
     if (watch.unlocked && !sameInput(driven, watch.produced)) fail("input not locked, yet the game's input was replaced");
 }
 
+// ---------------------------------------------------------------- [SECTION] The settings page
 namespace {
 
 bool switchValue(host::Host& host, const char* name) {

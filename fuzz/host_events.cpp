@@ -1,4 +1,10 @@
 // Host events read from fuzz input bytes (biased towards the drill's edge values), written back as bytes, described.
+//
+// Index of this file:
+//   [SECTION] Edge values
+//   [SECTION] Reading
+//   [SECTION] Writing
+//   [SECTION] Describing
 #include "fuzz/host_events.h"
 
 #include <algorithm>
@@ -16,6 +22,7 @@ namespace fuzzing {
 
 namespace {
 
+// ---------------------------------------------------------------- [SECTION] Edge values
 constexpr float kFloatNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kFloatInf = std::numeric_limits<float>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -86,8 +93,7 @@ Event makeEvent(std::size_t index) {
 
 }  // namespace
 
-// ------------------------------------------------------------------ reading
-
+// ---------------------------------------------------------------- [SECTION] Reading
 std::uint8_t EventReader::byte() { return pos_ < size_ ? data_[pos_++] : 0; }
 
 std::uint16_t EventReader::u16() {
@@ -227,8 +233,7 @@ Event EventReader::next() {
     return event;
 }
 
-// ------------------------------------------------------------------ writing
-
+// ---------------------------------------------------------------- [SECTION] Writing
 void EventWriter::u16(std::uint16_t value) {
     byte(static_cast<std::uint8_t>(value & 0xFF));
     byte(static_cast<std::uint8_t>(value >> 8));
@@ -369,8 +374,7 @@ EventWriter& EventWriter::operator<<(const Event& event) {
     return *this;
 }
 
-// --------------------------------------------------------------- describing
-
+// ---------------------------------------------------------------- [SECTION] Describing
 namespace {
 
 std::string shown(const std::string& text) {

@@ -1,4 +1,14 @@
 // Each input played against the process's one host and plugin library, from a fresh start, its outcome hashed.
+//
+// Index of this file:
+//   [SECTION] The plugin library
+//   [SECTION] Start of an input
+//   [SECTION] Outcome digest
+//   [SECTION] End of an input
+//   [SECTION] Load, release, re-create
+//   [SECTION] Frames, hooks and the settings page
+//   [SECTION] Teardown
+//   [SECTION] Events
 #include "fuzz/host_session.h"
 
 #include <dlfcn.h>
@@ -14,6 +24,7 @@
 
 namespace fuzzing {
 
+// ---------------------------------------------------------------- [SECTION] The plugin library
 namespace {
 
 void* openLibrary(const std::string& path) {
@@ -57,6 +68,7 @@ const RunState* HostSession::run() const {
     return object_.exists() ? runOf(object_.plugin()) : nullptr;
 }
 
+// ---------------------------------------------------------------- [SECTION] Start of an input
 void HostSession::play(const std::uint8_t* data, std::size_t size) {
     beginInput();
     EventReader events(data, size);
@@ -91,6 +103,7 @@ void HostSession::beginInput() {
     afterEvent();
 }
 
+// ---------------------------------------------------------------- [SECTION] Outcome digest
 namespace {
 
 // FNV-1a, 64 bits.
@@ -146,6 +159,7 @@ std::uint64_t HostSession::outcome() {
     return digest.value();
 }
 
+// ---------------------------------------------------------------- [SECTION] End of an input
 void HostSession::endInput() {
     if (recordOutcomes_) lastOutcome_ = outcome();
     if (verbose_ && run() != nullptr) std::fprintf(stderr, "end of input: %s\n", checks_.counts(*run()).c_str());
@@ -159,6 +173,7 @@ void HostSession::endInput() {
     host_.canvas().texts.clear();
 }
 
+// ---------------------------------------------------------------- [SECTION] Load, release, re-create
 void HostSession::load() {
     loadHandle_ = openLibrary(pluginPath_);
     loaded_ = true;
@@ -192,6 +207,7 @@ void HostSession::recreate() {
     checks_.objectCreated(++objectNumber_);
 }
 
+// ---------------------------------------------------------------- [SECTION] Frames, hooks and the settings page
 void HostSession::afterEvent() { checks_.afterEvent(run()); }
 
 void HostSession::fireInputHooks(const ControllerInput& produced) {
@@ -240,6 +256,7 @@ void HostSession::settingsFrame(int control, float along, bool down) {
     checks_.afterPageFrame(watch, control, down);
 }
 
+// ---------------------------------------------------------------- [SECTION] Teardown
 void HostSession::teardown(const Teardown& event) {
     // The host runs the value change when the plugin makes its `atCall`-th
     // unhook or drawable removal, inside the teardown.
@@ -267,6 +284,7 @@ void HostSession::teardown(const Teardown& event) {
     }
 }
 
+// ---------------------------------------------------------------- [SECTION] Events
 void HostSession::apply(const Event& event) {
     ++eventNumber_;
     if (verbose_) std::fprintf(stderr, "event %d (%s)\n", eventNumber_, describe(event).c_str());

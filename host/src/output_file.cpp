@@ -1,4 +1,14 @@
 // Writing an output through a temporary file that replaces its target only once whole and on disk.
+//
+// Index of this file:
+//   [SECTION] Temporary names
+//   [SECTION] Leftovers of killed runs
+//   [SECTION] Disk and unnamed files
+//   [SECTION] Destination
+//   [SECTION] Opening
+//   [SECTION] Writing
+//   [SECTION] Commit and abandon
+//   [SECTION] Whole file
 #include "host/output_file.h"
 
 #include <atomic>
@@ -22,6 +32,7 @@ namespace host {
 
 namespace {
 
+// ---------------------------------------------------------------- [SECTION] Temporary names
 namespace fs = std::filesystem;
 
 // Links past this many are taken for a loop, as the kernel does (ELOOP).
@@ -51,6 +62,7 @@ std::string temporaryBeside(const std::string& destination) {
     return (fs::path(destination).parent_path() / name).string();
 }
 
+// ---------------------------------------------------------------- [SECTION] Leftovers of killed runs
 // The process a temporary name was made by, or 0 when it is no such name.
 long makerOf(const std::string& name) {
     const std::size_t prefix = std::strlen(kTemporaryPrefix), suffix = std::strlen(kTemporarySuffix);
@@ -83,6 +95,7 @@ void removeLeftovers([[maybe_unused]] const std::string& folder) {
 #endif
 }
 
+// ---------------------------------------------------------------- [SECTION] Disk and unnamed files
 bool syncToDisk(std::FILE* file) {
 #if defined(_WIN32)
     return _commit(_fileno(file)) == 0;
@@ -125,6 +138,7 @@ bool noUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR |
 
 }  // namespace
 
+// ---------------------------------------------------------------- [SECTION] Destination
 std::string outputDestination(const std::string& target, std::string& error) {
     error.clear();
     fs::path path(target);
@@ -177,6 +191,7 @@ std::string unusableOutputTarget(const std::string& target) {
     return error.empty() ? unusableDestination(target, destination) : error;
 }
 
+// ---------------------------------------------------------------- [SECTION] Opening
 OutputFile::OutputFile(std::string target, [[maybe_unused]] Temporary temporary) : target_(std::move(target)) {
     std::string error;
     destination_ = outputDestination(target_, error);
@@ -235,6 +250,7 @@ OutputFile::OutputFile(std::string target, [[maybe_unused]] Temporary temporary)
     std::setvbuf(file_, nullptr, _IONBF, 0);
 }
 
+// ---------------------------------------------------------------- [SECTION] Writing
 OutputFile::~OutputFile() { abandon(); }
 
 void OutputFile::fail(int errorNumber) {
@@ -254,6 +270,7 @@ bool OutputFile::write(std::string_view bytes) {
     return true;
 }
 
+// ---------------------------------------------------------------- [SECTION] Commit and abandon
 // Gives the unnamed file its temporary name, from which it is renamed over
 // the destination (a link cannot replace a file).
 bool OutputFile::linkUnnamed() {
@@ -307,6 +324,7 @@ void OutputFile::abandon() {
     if (!unnamed_) fs::remove(temporary_, ignored);
 }
 
+// ---------------------------------------------------------------- [SECTION] Whole file
 std::string writeWholeFile(const std::string& target, std::string_view bytes) {
     try {
         OutputFile file(target);

@@ -1,4 +1,13 @@
 // One frame of freeplay physics: the ball's flight and bounces, the car's drive and jump, and their touches.
+//
+// Index of this file:
+//   [SECTION] Tuning
+//   [SECTION] Doubles, floats and lengths
+//   [SECTION] Walls and nets
+//   [SECTION] One frame
+//   [SECTION] The car
+//   [SECTION] The ball
+//   [SECTION] Touches
 #include "sim/physics.h"
 
 #include <algorithm>
@@ -13,6 +22,7 @@ namespace sim {
 
 namespace {
 
+// ---------------------------------------------------------------- [SECTION] Tuning
 inline constexpr double kMaxSubstepSeconds = 1.0 / 240.0;
 inline constexpr double kBallRestitution = 0.6;   // normal speed kept by a bounce off the arena
 inline constexpr double kBallBounceGrip = 0.9;    // tangential speed kept by a real bounce
@@ -28,6 +38,7 @@ inline constexpr double kHitPush = 400.0;         // uu/s added away from the ca
 inline constexpr double kHitPushLift = 0.35;      // how much of the push follows the contact's height
 inline constexpr double kCarRadius = 72.0;        // the car's reach towards walls
 
+// ---------------------------------------------------------------- [SECTION] Doubles, floats and lengths
 struct V3 {
     double x = 0, y = 0, z = 0;
 };
@@ -59,6 +70,7 @@ void capLength(double& x, double& y, double limit) {
     }
 }
 
+// ---------------------------------------------------------------- [SECTION] Walls and nets
 // Keeps a coordinate inside [-limit, limit], turning the speed into it back
 // with `restitution` (0: stop against the wall).
 bool keepWithin(double& position, double& speed, double limit, double restitution) {
@@ -105,6 +117,7 @@ void keepInArena(V3& p, V3& v, double reach, double restitution, double netResti
 
 }  // namespace
 
+// ---------------------------------------------------------------- [SECTION] One frame
 Physics::Physics(double frameSeconds)
     : frameSeconds_(frameSeconds), substeps_(std::max(1, static_cast<int>(std::ceil(frameSeconds / kMaxSubstepSeconds - 1e-9)))) {}
 
@@ -144,6 +157,7 @@ StepReport Physics::step(host::World& world) {
     return report;
 }
 
+// ---------------------------------------------------------------- [SECTION] The car
 void Physics::stepCar(host::Car& car, const ControllerInput& input, double dt) {
     V3 p = toV3(car.location);
     V3 v = toV3(car.velocity);
@@ -202,6 +216,7 @@ void Physics::stepCar(host::Car& car, const ControllerInput& input, double dt) {
     car.velocity = toVector(v);
 }
 
+// ---------------------------------------------------------------- [SECTION] The ball
 bool Physics::stepBall(host::Ball& ball, double dt) {
     V3 v = toV3(ball.velocity);
     if (v.x == 0.0 && v.y == 0.0 && v.z == 0.0) return false;  // waiting for its kickoff
@@ -247,6 +262,7 @@ bool Physics::stepBall(host::Ball& ball, double dt) {
     return true;
 }
 
+// ---------------------------------------------------------------- [SECTION] Touches
 bool Physics::resolveContact(host::Ball& ball, const host::Car& car) {
     const Facing& facing = facingOf(car.rotation);
     const double c = facing.cos, s = facing.sin;

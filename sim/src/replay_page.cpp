@@ -1,4 +1,13 @@
 // The replay page's data from a run's recording, numbers written compactly as text, and the page built around it.
+//
+// Index of this file:
+//   [SECTION] JSON values
+//   [SECTION] Numbers written as text
+//   [SECTION] Field and HUD
+//   [SECTION] Shots and settings
+//   [SECTION] The data document
+//   [SECTION] Script-safe text
+//   [SECTION] The page
 #include "sim/replay_page.h"
 
 #include <algorithm>
@@ -22,6 +31,7 @@ namespace sim {
 
 namespace {
 
+// ---------------------------------------------------------------- [SECTION] JSON values
 using Json = nlohmann::ordered_json;
 
 constexpr int kFormat = 1;
@@ -31,6 +41,7 @@ Json point(Vector v) { return Json::array({v.X, v.Y, v.Z}); }
 // A float as JSON: a number, or null when it is none (JSON has no NaN).
 Json number(float v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
+// ---------------------------------------------------------------- [SECTION] Numbers written as text
 // The page's bulk is whole numbers, nine a frame: they are written as text
 // here, as the JSON library would write them, without a JSON value each, and
 // straight into the page's string: room is made for the most they can take
@@ -117,6 +128,7 @@ void appendTrack(std::string& out, const std::vector<std::int32_t>& values, std:
     out += '}';
 }
 
+// ---------------------------------------------------------------- [SECTION] Field and HUD
 Json field() {
     Json zones = Json::array();
     for (const GoalZone& z : kZones) {
@@ -166,6 +178,7 @@ void appendHud(std::string& out, const ReplayRecorder& recording) {
     out += '}';
 }
 
+// ---------------------------------------------------------------- [SECTION] Shots and settings
 // The frame whose clock first shows `ms` (frame n shows start + floor(n * 1000 / hz)).
 std::int64_t frameAt(double ms, const RunResult& result, int hz) {
     const auto t = static_cast<std::int64_t>(std::llround(ms - result.clockStart));
@@ -206,15 +219,9 @@ std::string cvar(const RunResult& result, std::string_view name) {
     return {};
 }
 
-constexpr std::string_view kDataMarker = "{{data}}";
-
-void replaceOnce(std::string& text, std::string_view marker, std::string_view with) {
-    const auto at = text.find(marker);
-    if (at != std::string::npos) text.replace(at, marker.size(), with);
-}
-
 }  // namespace
 
+// ---------------------------------------------------------------- [SECTION] The data document
 // The document is written key by key in its order; the small parts are JSON
 // values dumped as the library dumps them, the bulk (positions, gaps, HUD
 // changes) is written as text straight away. Compact JSON is the same text
@@ -274,6 +281,7 @@ std::string replayData(const SimSettings& settings, const RunResult& result, con
     return out;
 }
 
+// ---------------------------------------------------------------- [SECTION] Script-safe text
 namespace {
 
 // The bytes that may start something to escape; the page's data is mostly
@@ -341,6 +349,18 @@ std::string scriptSafe(const std::string& json) {
     appendScriptSafe(out, json);
     return out;
 }
+
+// ---------------------------------------------------------------- [SECTION] The page
+namespace {
+
+constexpr std::string_view kDataMarker = "{{data}}";
+
+void replaceOnce(std::string& text, std::string_view marker, std::string_view with) {
+    const auto at = text.find(marker);
+    if (at != std::string::npos) text.replace(at, marker.size(), with);
+}
+
+}  // namespace
 
 std::string replayPage(const SimSettings& settings, const RunResult& result, const ReplayRecorder& recording,
                        const std::string& baseline) {

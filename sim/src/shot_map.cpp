@@ -1,10 +1,14 @@
 // Drawing shot-map.svg: where each shot crossed the goal mouth, marked as a save or a goal.
 #include "sim/shot_map.h"
 
+#include <string>
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "host/world.h"
 #include "sim/field.h"
+#include "sim/shot_log.h"
 #include "sim/tally.h"
 
 namespace sim {
@@ -38,11 +42,9 @@ std::string goalMarker(double x, double y) {
         x - 6.0, y - 6.0, kGoalColour);
 }
 
-}  // namespace
-
-std::string shotMapSvg(const RunResult& result) {
-    const RunTally tally = tallyShots(result.shots);
-    std::string svg = fmt::format(
+// The picture's frame and its two lines of heading: the counts, then what it shows.
+void appendHeading(std::string& svg, const RunResult& result, const RunTally& tally) {
+    svg += fmt::format(
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0:.0f}\" height=\"{1:.0f}\" viewBox=\"0 0 {0:.0f} {1:.0f}\" "
         "font-family=\"DejaVu Sans, Arial, sans-serif\">\n",
         kWidth, kHeight);
@@ -53,8 +55,10 @@ std::string shotMapSvg(const RunResult& result) {
     svg += fmt::format("<text x=\"{}\" y=\"56\" font-size=\"13\" fill=\"#555\">The goal mouth seen by the keeper from the "
                        "goal, facing the field; each mark is a shot's aim point on the goal line.</text>\n",
                        kLeft);
+}
 
-    // The mouth, its net and the six zones.
+// The mouth and its net, a line every 100 units across and up.
+void appendMouth(std::string& svg) {
     svg += fmt::format("<rect x=\"{:.1f}\" y=\"{:.1f}\" width=\"{:.1f}\" height=\"{:.1f}\" fill=\"#e3ece3\"/>\n", px(kGoalHalfWidth),
                        py(kGoalHeight), kMouthWidth, kMouthHeight);
     for (double x = -kGoalHalfWidth + 100.0; x < kGoalHalfWidth; x += 100.0) {
@@ -65,6 +69,10 @@ std::string shotMapSvg(const RunResult& result) {
         svg += fmt::format("<line x1=\"{0:.1f}\" y1=\"{1:.1f}\" x2=\"{2:.1f}\" y2=\"{1:.1f}\" stroke=\"#cfdccf\" stroke-width=\"1\"/>\n",
                            px(kGoalHalfWidth), py(z), px(-kGoalHalfWidth));
     }
+}
+
+// The six zones, each outlined with its saves out of its shots.
+void appendZones(std::string& svg, const RunTally& tally) {
     for (std::size_t i = 0; i < kZones.size(); ++i) {
         const GoalZone& zone = kZones[i];
         const Tally& counts = tally.zones[i];
@@ -74,30 +82,36 @@ std::string shotMapSvg(const RunResult& result) {
         svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"13\" fill=\"#4a5a4a\">{}  {}/{} saved</text>\n",
                            px(zone.maxX) + 8.0, py(zone.maxZ) + 18.0, zone.name, counts.saves, counts.attempts);
     }
+}
 
-    // The frame: posts, crossbar and the floor.
+// The frame: posts, crossbar and the floor.
+void appendGoalFrame(std::string& svg) {
     svg += fmt::format("<path d=\"M{0:.1f} {2:.1f} V{3:.1f} H{1:.1f} V{2:.1f}\" fill=\"none\" stroke=\"#333\" stroke-width=\"8\" "
                        "stroke-linejoin=\"round\"/>\n",
                        px(kGoalHalfWidth) - 4.0, px(-kGoalHalfWidth) + 4.0, py(0.0), py(kGoalHeight) - 4.0);
     svg += fmt::format("<line x1=\"{0:.1f}\" y1=\"{2:.1f}\" x2=\"{1:.1f}\" y2=\"{2:.1f}\" stroke=\"#6b8e23\" stroke-width=\"4\"/>\n",
                        kLeft - 30.0, kWidth - kLeft + 30.0, py(0.0) + 2.0);
+}
 
-    // The shots: the ball's size at its aim point, then the mark on top.
+// The shots: the ball's size at each aim point first, then every mark on top.
+void appendShots(std::string& svg, const std::vector<ShotRecord>& shots) {
     const double ballRadius = host::kDefaultBallRadius * kScale;
-    for (const auto& shot : result.shots) {
+    for (const auto& shot : shots) {
         if (!shot.fired) continue;
         svg += fmt::format("<circle cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"{:.1f}\" fill=\"{}\" fill-opacity=\"0.06\"/>\n", px(shot.target.X),
                            py(shot.target.Z), ballRadius, shot.saved ? kSaveColour : kGoalColour);
     }
-    for (const auto& shot : result.shots) {
+    for (const auto& shot : shots) {
         if (!shot.fired) continue;
         const double x = px(shot.target.X), y = py(shot.target.Z);
         svg += shot.saved ? saveMarker(x, y) : goalMarker(x, y);
         svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"10\" fill=\"#333\">{}</text>\n", x + 8.0, y - 6.0,
                            shot.number);
     }
+}
 
-    // Legend.
+// What the marks and the disc mean, and which side is the keeper's left.
+void appendLegend(std::string& svg, const RunTally& tally) {
     svg += saveMarker(kLeft + 8.0, kLegendTop);
     svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"14\" fill=\"#222\">saved ({})</text>\n", kLeft + 22.0,
                        kLegendTop + 5.0, tally.total.saves);
@@ -113,6 +127,19 @@ std::string shotMapSvg(const RunResult& result) {
                        py(0.0) + 24.0);
     svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"12\" fill=\"#555\" text-anchor=\"end\">keeper's right</text>\n",
                        kWidth - kLeft, py(0.0) + 24.0);
+}
+
+}  // namespace
+
+std::string shotMapSvg(const RunResult& result) {
+    const RunTally tally = tallyShots(result.shots);
+    std::string svg;
+    appendHeading(svg, result, tally);
+    appendMouth(svg);
+    appendZones(svg, tally);
+    appendGoalFrame(svg);
+    appendShots(svg, result.shots);
+    appendLegend(svg, tally);
     svg += "</svg>\n";
     return svg;
 }

@@ -1,4 +1,15 @@
 // Journal records and simulator events formatted as trace lines, straight into one buffer.
+//
+// Index of this file:
+//   [SECTION] Room in the buffer
+//   [SECTION] Pieces of a line
+//   [SECTION] JSON strings
+//   [SECTION] Values
+//   [SECTION] One value or string
+//   [SECTION] Call lines
+//   [SECTION] Session line
+//   [SECTION] Sim lines
+//   [SECTION] Lines as strings
 #include "sim/trace_format.h"
 
 #include <algorithm>
@@ -16,6 +27,7 @@ using host::JournalRecord;
 using host::Null;
 using host::ValueView;
 
+// ---------------------------------------------------------------- [SECTION] Room in the buffer
 // A trace has a line for every call across the boundary, several per frame.
 // A line is written straight into the one buffer through a pointer: room for
 // the most the line can take is made once, each piece is written without a
@@ -43,6 +55,7 @@ char* open(TraceBuffer& out, std::size_t bytes) {
 
 void close(TraceBuffer& out, const char* end) { out.resize(static_cast<std::size_t>(end - out.data())); }
 
+// ---------------------------------------------------------------- [SECTION] Pieces of a line
 template <std::size_t N>
 char* put(char* at, const char (&literal)[N]) {
     std::memcpy(at, literal, N - 1);
@@ -87,6 +100,7 @@ char* putFloat(char* at, float value) { return std::isfinite(value) ? writeShort
 
 char* putDouble(char* at, double value) { return std::isfinite(value) ? writeShortest(at, value) : putNonFinite(at, value); }
 
+// ---------------------------------------------------------------- [SECTION] JSON strings
 // Plain printable ASCII, the bulk of every text, goes as it is.
 constexpr bool plain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
 
@@ -207,6 +221,7 @@ char* putJsonString(char* at, std::string_view text) {
     return at;
 }
 
+// ---------------------------------------------------------------- [SECTION] Values
 // Each number with a comma after it; the last comma becomes the bracket.
 template <typename... Floats>
 char* putFloatArray(char* at, Floats... values) {
@@ -273,6 +288,7 @@ std::string formatted(Append&& appendTo) {
 
 }  // namespace
 
+// ---------------------------------------------------------------- [SECTION] One value or string
 std::string formatFloat(float value) {
     return formatted([&](TraceBuffer& out) { close(out, putFloat(open(out, kMaxNumberText), value)); });
 }
@@ -290,6 +306,7 @@ static_assert(std::all_of(host::kCallNames.begin(), host::kCallNames.end(), [](c
     return std::all_of(call.name.begin(), call.name.end(), [](char c) { return plain(static_cast<unsigned char>(c)); });
 }));
 
+// ---------------------------------------------------------------- [SECTION] Call lines
 namespace {
 
 // What follows the clock on every line of a call, up to what varies:
@@ -370,6 +387,7 @@ void appendTraceLine(TraceBuffer& out, const JournalRecord& record, TraceClockTe
     close(out, at);
 }
 
+// ---------------------------------------------------------------- [SECTION] Session line
 void appendSettingValue(TraceBuffer& out, const SettingValue& value) {
     if (const auto* on = std::get_if<bool>(&value)) {
         append(out, *on ? "true" : "false");
@@ -418,6 +436,7 @@ void appendSessionLine(TraceBuffer& out, const TraceSession& session) {
     fmt::format_to(fmt::appender(out), ",\"format\":{}}}}}", kTraceFormat);
 }
 
+// ---------------------------------------------------------------- [SECTION] Sim lines
 void appendSimFields(TraceBuffer& out, double t, trace::SimKindView kind, std::span<const ValueView> values) {
     // {"t":T,"sim":"KIND","FIELD":VALUE,...}, written as a call's line is: room
     // made once, then each piece. The vocabulary's names need no escaping
@@ -440,6 +459,7 @@ void appendSimFields(TraceBuffer& out, double t, trace::SimKindView kind, std::s
     close(out, at);
 }
 
+// ---------------------------------------------------------------- [SECTION] Lines as strings
 std::string traceLine(const JournalRecord& record) {
     return formatted([&](TraceBuffer& out) { appendTraceLine(out, record); });
 }

@@ -24,29 +24,13 @@
 #include <random>
 
 #include "host/world.h"
+#include "sim/bot_view.h"
 #include "sim/keeper_plan.h"
 #include "trovekmod/value_types.h"
 
 namespace sim {
 
 class Physics;
-
-// What the bot sees at the start of a frame.
-struct BotView {
-    double seconds = 0.0;  // simulated time
-    bool ballPresent = false;
-    Vector ballLocation{};
-    Vector ballVelocity{};
-    float ballRadius = 0.0f;
-    Vector carLocation{};
-    Vector carVelocity{};
-    Rotator carRotation{};
-    bool carOnGround = true;
-    int jumpsUsed = 0;
-    // A shot has been fired that the drill has not counted and no car has
-    // touched: what the HUD and the ball show a player.
-    bool shotOpen = false;
-};
 
 // The view of the player's car and the ball in `world` at `seconds`.
 BotView botView(const host::World& world, const Physics& physics, double seconds);

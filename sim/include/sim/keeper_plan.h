@@ -16,12 +16,11 @@
 // is the one weighing every point in order gives, to the bit
 // (tests/sim/keeper_plan_test.cpp holds it against that loop).
 
+#include "sim/bot_view.h"
 #include "sim/field.h"
 #include "sim/physics.h"
 
 namespace sim {
-
-struct BotView;
 
 inline constexpr double kGuardY = kGoalLineY - 80.0;  // the keeper's spot, just inside the goal
 

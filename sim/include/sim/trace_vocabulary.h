@@ -100,6 +100,8 @@ constexpr std::optional<SimKindView> simKindNamed(std::string_view name) {
 }
 
 // --------------------------------------------- what the writer may be given
+namespace detail {
+
 // The type of value a field takes; none for any other type.
 template <typename Value>
 constexpr std::optional<FieldType> fieldTypeOf() {
@@ -113,17 +115,21 @@ constexpr std::optional<FieldType> fieldTypeOf() {
     else return std::nullopt;
 }
 
+}  // namespace detail
+
 // Whether `Values` are the kind's fields, one each, in its order: what the
 // writer checks when it is compiled.
 template <const auto& Kind, typename... Values>
 constexpr bool takes() {
-    constexpr std::array<std::optional<FieldType>, sizeof...(Values)> given{fieldTypeOf<Values>()...};
+    constexpr std::array<std::optional<FieldType>, sizeof...(Values)> given{detail::fieldTypeOf<Values>()...};
     if (given.size() != Kind.fields.size()) return false;
     for (std::size_t i = 0; i < given.size(); ++i) {
         if (given[i] != Kind.fields[i].type) return false;
     }
     return true;
 }
+
+namespace detail {
 
 // The names are written as they are, unescaped: none may need escaping.
 constexpr bool plainName(std::string_view name) {
@@ -134,17 +140,19 @@ constexpr bool plainName(std::string_view name) {
     return true;
 }
 
+}  // namespace detail
+
 static_assert(
     [] {
         for (std::size_t i = 0; i < kSimKinds.size(); ++i) {
-            if (!plainName(kSimKinds[i].name)) return false;
+            if (!detail::plainName(kSimKinds[i].name)) return false;
             for (std::size_t j = 0; j < i; ++j) {
                 if (kSimKinds[j].name == kSimKinds[i].name) return false;
             }
             for (std::size_t f = 0; f < kSimKinds[i].fields.size(); ++f) {
                 const std::string_view field = kSimKinds[i].fields[f].name;
                 // The first two keys of a sim line are the clock and the kind.
-                if (!plainName(field) || field == kTimeKey || field == kSimKey) return false;
+                if (!detail::plainName(field) || field == kTimeKey || field == kSimKey) return false;
                 for (std::size_t g = 0; g < f; ++g) {
                     if (kSimKinds[i].fields[g].name == field) return false;
                 }
