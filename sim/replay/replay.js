@@ -16,6 +16,9 @@
 
   const OUTCOME_TEXT = { saved: "saved", goal: "goal", cleared: "cleared by the keeper" };
   const rgba = (c) => `rgba(${c[0]},${c[1]},${c[2]},${c[3] / 255})`;
+  // The canvas's backdrop, seen before its first frame is drawn: the
+  // scene's sky, which the style takes from here as it has no sky of its own.
+  document.documentElement.style.setProperty("--sky", rgba(scene.sky));
   // The page's own marks on the record, not of the world the keeper
   // sees (the HUD picture has neither): the ball's flight, a baseline's ball.
   const PATH = "rgba(255,200,120,0.75)";

@@ -2,7 +2,8 @@
 page: the page itself, written by the built vandrel-sim from a fixed seed,
 with the run's summary.json; where a flying ball must be drawn, worked out
 from that summary; the ball's colour; and the page with its first frames
-made the worlds of the keeper scene's fixture (tests/sim/keeper_scene_shapes.json)."""
+made the worlds of the keeper scene's fixture (tests/sim/keeper_scene_shapes.json),
+or with a scene of another sky."""
 
 import json
 import math
@@ -73,6 +74,15 @@ def flying_ball(summary, project):
 
 
 DATA_ELEMENT = re.compile(r'(<script type="application/json" id="replay-data">)(.*?)(</script>)', re.S)
+SCENE_ELEMENT = re.compile(r'(<script type="application/json" id="replay-scene">)(.*?)(</script>)', re.S)
+
+
+def page_with_sky(page, sky):
+    """The page's text with its scene's sky `sky` ([r, g, b, a], 0 to 255)."""
+    match = SCENE_ELEMENT.search(page)
+    scene = json.loads(match.group(2))
+    scene["sky"] = sky
+    return page[:match.start(2)] + json.dumps(scene, separators=(",", ":")) + page[match.end(2):]
 
 
 def _undelta(deltas, per_frame):

@@ -16,7 +16,6 @@ constexpr float kLargestRasterScale = 8.0f;
 constexpr float kLargestScale = 100.0f;
 // Far beyond any view; also where Dear ImGui's float-to-int rounding is sound.
 constexpr float kFarthestPosition = 1.0e6f;
-constexpr ImU32 kPitch = IM_COL32(22, 66, 38, 255);
 constexpr ImU32 kShadow = IM_COL32(0, 0, 0, 160);
 
 ImU32 colourOf(const LinearColor& c) {
@@ -53,7 +52,7 @@ float hudFontPixels(const Canvas& canvas) {
 
 void drawScene(ImDrawList& list, const std::vector<ViewShape>& scene, ImVec2 display) {
     if (scene.empty()) {
-        list.AddRectFilled(ImVec2(0.0f, display.y * 0.55f), display, kPitch);
+        list.AddRectFilled(ImVec2(0.0f, display.y * 0.55f), display, colourOf(kViewPitch));
         return;
     }
     std::vector<ImVec2> points;

@@ -15,16 +15,17 @@
 
 namespace host::ui {
 
-// The sky behind the view, cleared before the list is drawn.
-inline const ImVec4 kSkyColour{0.08f, 0.10f, 0.16f, 1.0f};
+// The game view's sky (host::kViewSky) as a clear colour, 0 to 1 a channel:
+// a renderer clears to it before the list is drawn.
+inline const ImVec4 kSkyColour{kViewSky.R / 255.0f, kViewSky.G / 255.0f, kViewSky.B / 255.0f, 1.0f};
 
 // The font size (pixels) to rasterise the canvas's texts at: the largest
 // scale they use, rounded, within the atlas's bounds, times the base size.
 float hudFontPixels(const Canvas& canvas);
 
 // The shapes in order, the first furthest back; with none, a plain pitch
-// across the lower part of `display`. A shape with a corner that is not a
-// number, or nowhere near the view, is left out.
+// (host::kViewPitch) across the lower part of `display`. A shape with a
+// corner that is not a number, or nowhere near the view, is left out.
 void drawScene(ImDrawList& list, const std::vector<ViewShape>& scene, ImVec2 display);
 
 // The canvas's texts of its last frame in `font` (rasterised for
