@@ -25,8 +25,8 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "scripts"))
 from chromium_cdp import CHROMIUM, Chromium  # noqa: E402
 from PIL import Image  # noqa: E402  Debian's python3-pil
-from replay_fixture import (SCENE_SHAPES, SEED, ReplayRun, flying_ball, is_ball_colour, page_with_sky,  # noqa: E402
-                            page_with_worlds, scrub_to)
+from replay_fixture import (SCENE_SHAPES, SEED, ReplayRun, flying_ball, hud_text_cases, is_ball_colour,  # noqa: E402
+                            page_with_sky, page_with_worlds, scrub_to)
 
 OUTCOME_TEXT = {"goal": "goal", "saved": "saved", "cleared": "cleared by the keeper"}
 GHOST_COLOUR = (90, 220, 255)
@@ -141,6 +141,12 @@ class ReplayPage(unittest.TestCase):
                     for (gx, gy), (wx, wy) in zip(got["points"], want["points"]):
                         self.assertAlmostEqual(gx, wx, delta=0.01, msg=what)
                         self.assertAlmostEqual(gy, wy, delta=0.01, msg=what)
+
+    def test_places_the_hud_texts_as_the_host_does(self):
+        self.open()
+        for what, text, drawn in hud_text_cases():
+            with self.subTest(what):
+                self.assertEqual(self.js(f"vandrelReplay.placeText({json.dumps(text)})"), drawn)
 
     def test_the_canvas_backdrop_is_the_scenes_sky(self):
         backdrop = "getComputedStyle(document.getElementById('view')).backgroundColor"
