@@ -24,6 +24,7 @@ import unittest
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "scripts"))
 from chromium_cdp import CHROMIUM, Chromium  # noqa: E402
+from drill_numbers import shots_per_drill  # noqa: E402
 from PIL import Image  # noqa: E402  Debian's python3-pil
 from replay_fixture import (SCENE_SHAPES, SEED, ReplayRun, flying_ball, hud_text_cases, is_ball_colour,  # noqa: E402
                             page_with_sky, page_with_worlds, scrub_to)
@@ -92,7 +93,7 @@ class ReplayPage(unittest.TestCase):
     def test_lists_every_shot_with_the_outcome_of_the_summary(self):
         self.open()
         shots = self.summary["shots"]
-        self.assertEqual(len(shots), 50)
+        self.assertEqual(len(shots), shots_per_drill())
         self.assertEqual(self.js("document.getElementById('shot-count').textContent"), str(len(shots)))
         rows = self.js("[...document.querySelectorAll('#shot-table tbody tr')]"
                        ".map(r => [...r.cells].map(c => c.textContent))")
