@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "drill/engine.h"
 #include "fuzz/host_events.h"
 
 namespace {
@@ -41,15 +42,15 @@ void save(EventWriter& w) { w << frame(16, 1, true) << frame(251) << frame(501);
 // after leaves the pause (its deadline passed during the aim).
 void goal(EventWriter& w) { w << BallLocation{{0.0f, -5300.0f, 100.0f}} << frame(16) << frame(16); }
 
-// A whole 50-shot run in a sixth of an input: one event per shot, six frames
-// that each step past every deadline with the car touching the ball (touch and
+// A whole run in a sixth of an input: one event per shot, six frames that
+// each step past every deadline with the car touching the ball (touch and
 // hold, pause, reset, car ready, fire), and every seventh shot a goal: the
 // ball put past the line in flight, five frames. The run ends on the reset
-// after the fiftieth shot; the HUD keeps the completion line.
+// after the drill's last shot; the HUD keeps the completion line.
 EventWriter fullRun() {
     EventWriter w;
     w << Notifier{true, ""} << frame(2001, 3, true);  // reset, car ready, fire
-    for (int shot = 0; shot < 50; ++shot) {
+    for (int shot = 0; shot < kShotsPerRun; ++shot) {
         if (shot % 7 == 6) {
             w << BallLocation{{0.0f, -5300.0f, 100.0f}} << frame(2001, 5, true);
         } else {
@@ -74,7 +75,7 @@ constexpr std::size_t kNearPlantedFaultBytes = 1024;
 EventWriter nearPlantedFault() {
     EventWriter w;
     w << Notifier{true, ""} << frame(2001, 3, true);
-    for (int shot = 0; shot < 50; ++shot) w << frame(2001, kMaxRepeat, true);
+    for (int shot = 0; shot < kShotsPerRun; ++shot) w << frame(2001, kMaxRepeat, true);
     w << Notifier{true, ""} << Release{};
     while (w.bytes().size() < kNearPlantedFaultBytes) w << RunQueue{};
     return w;

@@ -124,9 +124,9 @@ ImDrawList& HudLayer::viewList() {
 }
 
 void HudLayer::clearToSky() {
-    const ImVec4 sky = host::ui::kSkyColour;
-    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(sky.x * 255.0f), static_cast<Uint8>(sky.y * 255.0f),
-                           static_cast<Uint8>(sky.z * 255.0f), 255);
+    const LinearColor& sky = host::kViewSky;
+    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(sky.R), static_cast<Uint8>(sky.G), static_cast<Uint8>(sky.B),
+                           static_cast<Uint8>(sky.A));
     SDL_RenderClear(renderer_);
 }
 

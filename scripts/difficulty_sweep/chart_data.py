@@ -4,7 +4,7 @@ import statistics
 import subprocess
 from dataclasses import dataclass
 
-from .runs import flown_faster
+from .runs import SHOTS_PER_DRILL, flown_faster
 
 SPEED_CAP = 1999
 
@@ -79,7 +79,7 @@ def spans(values):
 def settings_note(stamp, difficulties, seeds, skills, frame_hz, spawns):
     """The chart's footnote: what made it, with which settings, and what its lines are."""
     return "\n".join([
-        f"Made at commit {stamp} by scripts/difficulty-sweep --chart: one 50-shot drill of vandrel-sim per "
+        f"Made at commit {stamp} by scripts/difficulty-sweep --chart: one {SHOTS_PER_DRILL}-shot drill of vandrel-sim per "
         f"difficulty, seed and keeper skill, --frame-hz {frame_hz}, random spawns {'on' if spawns else 'off'}.",
         f"Difficulties {','.join(str(d) for d in difficulties)}; seeds {spans(seeds)}; "
         f"keeper skills {', '.join(str(k) for k in skills)}.",

@@ -8,6 +8,7 @@ matplotlib.use("svg")
 import matplotlib.pyplot as plt  # noqa: E402  (after the backend is chosen)
 
 from .chart_data import SPEED_CAP  # noqa: E402
+from .runs import SHOTS_PER_DRILL  # noqa: E402
 
 
 def draw(rates, speeds, note, path):
@@ -40,7 +41,7 @@ def draw_save_rates(axes, rates):
         axes.plot(x, [p.median for p in points], marker="o", markersize=3.5, color=colour,
                   label=f"keeper skill {skill}")
     axes.set_ylim(0, 100)
-    axes.set_ylabel("saves (% of the 50 shots)")
+    axes.set_ylabel(f"saves (% of the {SHOTS_PER_DRILL} shots)")
     axes.set_title("What the difficulty slider means: the keeper bot's saves, and the shots' speed")
     axes.legend(loc="lower left")
     axes.grid(alpha=0.3)

@@ -8,7 +8,9 @@ import tempfile
 from dataclasses import dataclass
 from typing import Optional
 
-SHOTS_PER_DRILL = 50
+from drill_numbers import shots_per_drill
+
+SHOTS_PER_DRILL = shots_per_drill()
 # At most this many simulators at a time: the machines this runs on have two cores.
 PROCESSES = 2
 

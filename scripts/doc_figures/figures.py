@@ -59,7 +59,7 @@ def saves_of(sim, arguments):
 
 
 def saves_table(sim, skills, seeds, default_skill):
-    """A Markdown table of saves out of 50, a row per keeper skill, a column per seed (None: no --seed)."""
+    """A Markdown table of saves out of the drill's shots, a row per keeper skill, a column per seed (None: no --seed)."""
     def arguments(skill, seed):
         return ["--keeper-skill", skill] + ([] if seed is None else ["--seed", str(seed)])
 

@@ -16,6 +16,9 @@
 
   const OUTCOME_TEXT = { saved: "saved", goal: "goal", cleared: "cleared by the keeper" };
   const rgba = (c) => `rgba(${c[0]},${c[1]},${c[2]},${c[3] / 255})`;
+  // The canvas's backdrop, seen before its first frame is drawn: the
+  // scene's sky, which the style takes from here as it has no sky of its own.
+  document.documentElement.style.setProperty("--sky", rgba(scene.sky));
   // The page's own marks on the record, not of the world the keeper
   // sees (the HUD picture has neither): the ball's flight, a baseline's ball.
   const PATH = "rgba(255,200,120,0.75)";
@@ -202,28 +205,42 @@
   }
 
   // The HUD as the plugin drew it, in the game view's pixels scaled to the
-  // canvas; the host draws a text's shadow one scale step down and right.
+  // canvas, by the host's rules (host::ui::detail::placeText; the two are
+  // held to tests/host/hud_text_cases.json): a position that is not a number
+  // (null in the data) or is beyond a million pixels is not drawn, a scale
+  // that is not above 0 is 1 and none is above 100, and the shadow is black
+  // at 160 of 255, one scale step down and right.
   const channel = (v) => (Number.isFinite(v) ? Math.min(255, Math.max(0, Math.round(v))) : 0);
   const scaleOf = (s) => (Number.isFinite(s) && s > 0 ? Math.min(s, 100) : 1);
+  const FARTHEST = 1e6;
+  const SHADOW = [0, 0, 0, 160];
+  function placeText(t) {
+    const drawable = (v) => Number.isFinite(v) && Math.abs(v) <= FARTHEST;
+    if (!drawable(t.x) || !drawable(t.y)) return null;
+    const xScale = scaleOf(t.xScale), yScale = scaleOf(t.yScale);
+    return {
+      at: [t.x, t.y], xScale, yScale, colour: t.color.map(channel),
+      shadowed: t.dropShadow, shadowAt: [t.x + xScale, t.y + yScale], shadowColour: SHADOW,
+    };
+  }
   function drawHud(f) {
     const k = W / data.hud.width;
     for (const t of drawingAt(f)) {
-      if (t.x === null || t.y === null || Math.abs(t.x) > 1e6 || Math.abs(t.y) > 1e6) continue;
-      const xs = scaleOf(t.xScale), ys = scaleOf(t.yScale);
+      const p = placeText(t);
+      if (!p) continue;
       ctx.save();
-      ctx.font = `${data.hud.fontPixels * ys * k}px "DejaVu Sans Mono", monospace`;
+      ctx.font = `${data.hud.fontPixels * p.yScale * k}px "DejaVu Sans Mono", monospace`;
       ctx.textBaseline = "top";
-      const put = (dx, dy, colour) => {
+      const put = ([x, y], colour) => {
         ctx.save();
-        ctx.translate((t.x + dx) * k, (t.y + dy) * k);
-        ctx.scale(xs / ys, 1);
-        ctx.fillStyle = colour;
+        ctx.translate(x * k, y * k);
+        ctx.scale(p.xScale / p.yScale, 1);
+        ctx.fillStyle = rgba(colour);
         ctx.fillText(t.text, 0, 0);
         ctx.restore();
       };
-      if (t.dropShadow) put(xs, ys, "rgba(0,0,0,0.63)");
-      const c = t.color.map(channel);
-      put(0, 0, `rgba(${c[0]},${c[1]},${c[2]},${c[3] / 255})`);
+      if (p.shadowed) put(p.shadowAt, p.shadowColour);
+      put(p.at, p.colour);
       ctx.restore();
     }
   }
@@ -462,6 +479,10 @@
       return q && { x: q.x, y: q.y, radius: Math.max(1, data.ballRadius * q.scale) };
     },
     ballAt(frame) { return ballAt(frame); },
+    // How a recorded HUD text ({x, y, color, xScale, yScale, dropShadow}, as
+    // the data holds it) is drawn, in the game view's pixels: {at, xScale,
+    // yScale, colour, shadowed, shadowAt, shadowColour}; null when it is not.
+    placeText(text) { return placeText(text); },
     // The baseline's ball (null without one), and the shots that differ from it.
     ghostAt(frame) { return ghostAt(frame); },
     differingShots: Object.freeze(baseline ? baseline.differingShots.slice() : []),

@@ -1,14 +1,17 @@
 // The arena's shapes, the car's faces and the colours of both renderers, from sim/field.h's numbers.
 #include "sim/keeper_scene.h"
 
+#include "host/game_view.h"
 #include "sim/field.h"
 
 namespace sim {
 
 namespace {
 
-constexpr LinearColor kSky{20, 26, 41, 255};
-constexpr LinearColor kPitch{22, 66, 38, 255};
+// The game view's own: the host clears to the one sky and, with no scene,
+// lays the one pitch.
+constexpr LinearColor kSky = host::kViewSky;
+constexpr LinearColor kPitch = host::kViewPitch;
 constexpr LinearColor kHeldArea{32, 86, 52, 255};
 constexpr LinearColor kLine{235, 235, 235, 200};
 constexpr LinearColor kZoneFill{255, 255, 255, 28};

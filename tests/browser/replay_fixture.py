@@ -2,7 +2,9 @@
 page: the page itself, written by the built vandrel-sim from a fixed seed,
 with the run's summary.json; where a flying ball must be drawn, worked out
 from that summary; the ball's colour; and the page with its first frames
-made the worlds of the keeper scene's fixture (tests/sim/keeper_scene_shapes.json)."""
+made the worlds of the keeper scene's fixture (tests/sim/keeper_scene_shapes.json),
+or with a scene of another sky; and the HUD text cases as the page's data
+would hold them (tests/host/hud_text_cases.json)."""
 
 import json
 import math
@@ -15,6 +17,7 @@ import tempfile
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 SEED = "7"
 SCENE_SHAPES = ROOT / "tests/sim/keeper_scene_shapes.json"
+HUD_TEXT_CASES = ROOT / "tests/host/hud_text_cases.json"
 GRAVITY = -650.0  # sim/field.h kGravity: a shot flies free until it is touched
 BALL_COLOUR = (255, 128, 0)
 
@@ -73,6 +76,31 @@ def flying_ball(summary, project):
 
 
 DATA_ELEMENT = re.compile(r'(<script type="application/json" id="replay-data">)(.*?)(</script>)', re.S)
+SCENE_ELEMENT = re.compile(r'(<script type="application/json" id="replay-scene">)(.*?)(</script>)', re.S)
+
+
+def page_with_sky(page, sky):
+    """The page's text with its scene's sky `sky` ([r, g, b, a], 0 to 255)."""
+    match = SCENE_ELEMENT.search(page)
+    scene = json.loads(match.group(2))
+    scene["sky"] = sky
+    return page[:match.start(2)] + json.dumps(scene, separators=(",", ":")) + page[match.end(2):]
+
+
+def as_page_data(value):
+    """A number of the HUD text cases as the page's data holds it: the
+    fixture's "nan", "inf" and "-inf" are null there, as JSON has none."""
+    if isinstance(value, list):
+        return [as_page_data(v) for v in value]
+    return None if value in ("nan", "inf", "-inf") else value
+
+
+def hud_text_cases():
+    """The HUD text cases: (what, the text as the page's data holds it, what is drawn of it)."""
+    fixture = json.loads(HUD_TEXT_CASES.read_text())
+    for case in fixture["cases"]:
+        text = {key: as_page_data(value) for key, value in case["text"].items()}
+        yield case["what"], {"text": fixture["text"], **text}, case["drawn"]
 
 
 def _undelta(deltas, per_frame):

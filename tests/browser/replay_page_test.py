@@ -24,8 +24,10 @@ import unittest
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "scripts"))
 from chromium_cdp import CHROMIUM, Chromium  # noqa: E402
+from drill_numbers import shots_per_drill  # noqa: E402
 from PIL import Image  # noqa: E402  Debian's python3-pil
-from replay_fixture import SCENE_SHAPES, SEED, ReplayRun, flying_ball, is_ball_colour, page_with_worlds, scrub_to  # noqa: E402
+from replay_fixture import (SCENE_SHAPES, SEED, ReplayRun, flying_ball, hud_text_cases, is_ball_colour,  # noqa: E402
+                            page_with_sky, page_with_worlds, scrub_to)
 
 OUTCOME_TEXT = {"goal": "goal", "saved": "saved", "cleared": "cleared by the keeper"}
 GHOST_COLOUR = (90, 220, 255)
@@ -91,7 +93,7 @@ class ReplayPage(unittest.TestCase):
     def test_lists_every_shot_with_the_outcome_of_the_summary(self):
         self.open()
         shots = self.summary["shots"]
-        self.assertEqual(len(shots), 50)
+        self.assertEqual(len(shots), shots_per_drill())
         self.assertEqual(self.js("document.getElementById('shot-count').textContent"), str(len(shots)))
         rows = self.js("[...document.querySelectorAll('#shot-table tbody tr')]"
                        ".map(r => [...r.cells].map(c => c.textContent))")
@@ -140,6 +142,24 @@ class ReplayPage(unittest.TestCase):
                     for (gx, gy), (wx, wy) in zip(got["points"], want["points"]):
                         self.assertAlmostEqual(gx, wx, delta=0.01, msg=what)
                         self.assertAlmostEqual(gy, wy, delta=0.01, msg=what)
+
+    def test_places_the_hud_texts_as_the_host_does(self):
+        self.open()
+        for what, text, drawn in hud_text_cases():
+            with self.subTest(what):
+                self.assertEqual(self.js(f"vandrelReplay.placeText({json.dumps(text)})"), drawn)
+
+    def test_the_canvas_backdrop_is_the_scenes_sky(self):
+        backdrop = "getComputedStyle(document.getElementById('view')).backgroundColor"
+        self.open()
+        sky = self.js("JSON.parse(document.getElementById('replay-scene').textContent).sky")
+        self.assertEqual(self.js(backdrop), "rgb({}, {}, {})".format(*sky[:3]))
+        # The style has no sky of its own: another scene's is the backdrop.
+        page = self.replay.page.with_name("other-sky.html")
+        page.write_text(page_with_sky(self.replay.page.read_text(), [200, 10, 90, 255]))
+        self.browser.open("about:blank")
+        self.browser.open(page.as_uri())
+        self.assertEqual(self.js(backdrop), "rgb(200, 10, 90)")
 
     def test_top_and_side_views_draw_only_the_car_faces_turned_to_them(self):
         fixture = self.open_fixture_worlds()

@@ -11,6 +11,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
 
 from difficulty_sweep import chart_data  # noqa: E402
+from difficulty_sweep.runs import SHOTS_PER_DRILL  # noqa: E402
 
 
 def shot(speed, velocity=(0.0, -1000.0, 500.0)):
@@ -19,7 +20,7 @@ def shot(speed, velocity=(0.0, -1000.0, 500.0)):
             "start": [0.0, -2000.0, 100.0], "target": [0.0, -5000.0, 100.0]}
 
 
-def summary(saves, attempts=50, shots=()):
+def summary(saves, attempts=SHOTS_PER_DRILL, shots=()):
     return {"totals": {"saves": saves, "attempts": attempts, "save_rate": 0.0}, "shots": list(shots)}
 
 

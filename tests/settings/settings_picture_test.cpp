@@ -166,6 +166,27 @@ TEST(HudPicture, DrawsWhatItCanOfOddCanvasValuesAndSkipsTheRest) {
     EXPECT_GT(whitePixels, 40);
 }
 
+// The picture's sky and, with no scene, its pitch are the game view's own
+// colours, which the simulator's scene and the replay page paint with too.
+TEST(HudPicture, ClearsToTheGameViewsSkyAndLaysItsPitchWithoutAScene) {
+    const auto pixelOf = [](const LinearColor& c) {
+        return Pixel{static_cast<std::uint8_t>(c.R), static_cast<std::uint8_t>(c.G), static_cast<std::uint8_t>(c.B), 255};
+    };
+    const host::ViewShape ball{host::ViewShape::Kind::Disc, {{640.0f, 360.0f}}, 20.0f, {255.0f, 128.0f, 0.0f, 255.0f}};
+    struct Case {
+        const char* what;
+        std::vector<host::ViewShape> scene;
+    };
+    for (const Case& c : {Case{"no scene", {}}, Case{"a scene that leaves the corners bare", {ball}}}) {
+        SCOPED_TRACE(c.what);
+        const host::ui::Image image = host::ui::renderHud(host::Canvas{}, {}, c.scene);
+        EXPECT_EQ(image.pixel(5, 5), pixelOf(host::kViewSky)) << describe(image.pixel(5, 5));
+        EXPECT_EQ(image.pixel(1270, 5), pixelOf(host::kViewSky)) << describe(image.pixel(1270, 5));
+        const Pixel bottom = image.pixel(5, 710);
+        EXPECT_EQ(bottom, pixelOf(c.scene.empty() ? host::kViewPitch : host::kViewSky)) << describe(bottom);
+    }
+}
+
 TEST_F(SettingsPageTest, TheHudPictureOfAStartedRunShowsTwoLines) {
     host.console().execute("beginVandrel");
     host.frame();

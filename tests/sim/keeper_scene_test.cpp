@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/game_view.h"
 #include "kit/program.h"
 #include "kit/view_shapes.h"
 #include "sim/keeper_scene.h"
@@ -90,6 +91,17 @@ std::string elementText(const std::string& page, const std::string& id) {
 }
 
 json colourOf(LinearColor c) { return json::array({c.R, c.G, c.B, c.A}); }
+
+// The host's renderers clear to the game view's sky and, with no scene, lay
+// its pitch; the scene paints with the same two, so the page's backdrop and
+// the HUD picture's sky are one colour.
+TEST(KeeperScene, PaintsWithTheGameViewsSkyAndPitch) {
+    const sim::KeeperScene& scene = sim::keeperScene();
+    EXPECT_EQ(scene.sky, host::kViewSky);
+    ASSERT_FALSE(scene.arena.empty());
+    EXPECT_STREQ(scene.arena.front().what, "pitch");
+    EXPECT_EQ(scene.arena.front().color, host::kViewPitch);
+}
 
 TEST(ReplayPage, CarriesTheSceneInItsOwnElementApartFromTheData) {
     sim::ReplayRecorder recorder;

@@ -16,6 +16,14 @@ inline constexpr int kGameViewHeight = 720;
 // A canvas text's scales multiply this font size, in pixels.
 inline constexpr float kCanvasFontPixels = 13.0f;
 
+// The view's own colours, 0 to 255 a channel: the sky behind whatever it
+// shows, and the pitch it lays across its lower part when it has no shapes.
+// They live here, below both, because the host's renderers clear to them
+// and the simulator's scene (sim/keeper_scene.h) paints its arena with them,
+// which the replay page then takes from the scene.
+inline constexpr LinearColor kViewSky{20.0f, 26.0f, 41.0f, 255.0f};
+inline constexpr LinearColor kViewPitch{22.0f, 66.0f, 38.0f, 255.0f};
+
 struct ViewShape {
     enum class Kind { Polygon, Line, Disc };
     Kind kind = Kind::Polygon;

@@ -16,15 +16,18 @@ constexpr float kLargestRasterScale = 8.0f;
 constexpr float kLargestScale = 100.0f;
 // Far beyond any view; also where Dear ImGui's float-to-int rounding is sound.
 constexpr float kFarthestPosition = 1.0e6f;
-constexpr ImU32 kPitch = IM_COL32(22, 66, 38, 255);
-constexpr ImU32 kShadow = IM_COL32(0, 0, 0, 160);
+constexpr std::array<int, 4> kShadow{0, 0, 0, 160};
 
-ImU32 colourOf(const LinearColor& c) {
+std::array<int, 4> channelsOf(const LinearColor& c) {
     auto channel = [](float v) {
         return static_cast<int>(std::lround(std::isfinite(v) ? std::clamp(v, 0.0f, 255.0f) : 0.0f));
     };
-    return IM_COL32(channel(c.R), channel(c.G), channel(c.B), channel(c.A));
+    return {channel(c.R), channel(c.G), channel(c.B), channel(c.A)};
 }
+
+ImU32 packed(const std::array<int, 4>& c) { return IM_COL32(c[0], c[1], c[2], c[3]); }
+
+ImU32 colourOf(const LinearColor& c) { return packed(channelsOf(c)); }
 
 float scaleOf(float s) { return std::isfinite(s) && s > 0.0f ? std::min(s, kLargestScale) : 1.0f; }
 
@@ -53,7 +56,7 @@ float hudFontPixels(const Canvas& canvas) {
 
 void drawScene(ImDrawList& list, const std::vector<ViewShape>& scene, ImVec2 display) {
     if (scene.empty()) {
-        list.AddRectFilled(ImVec2(0.0f, display.y * 0.55f), display, kPitch);
+        list.AddRectFilled(ImVec2(0.0f, display.y * 0.55f), display, colourOf(kViewPitch));
         return;
     }
     std::vector<ImVec2> points;
@@ -80,16 +83,29 @@ void drawScene(ImDrawList& list, const std::vector<ViewShape>& scene, ImVec2 dis
     }
 }
 
+namespace detail {
+
+std::optional<TextPlacement> placeText(const CanvasText& text) {
+    if (!drawable(text.position)) return std::nullopt;
+    TextPlacement p{};
+    p.at = ImVec2(text.position.X, text.position.Y);
+    p.xScale = scaleOf(text.xScale);
+    p.yScale = scaleOf(text.yScale);
+    p.colour = channelsOf(text.color);
+    p.shadowed = text.dropShadow;
+    p.shadowAt = ImVec2(p.at.x + p.xScale, p.at.y + p.yScale);
+    p.shadowColour = kShadow;
+    return p;
+}
+
+}  // namespace detail
+
 void drawCanvasTexts(ImDrawList& list, ImFont* font, const Canvas& canvas) {
     for (const auto& text : canvas.texts) {
-        if (!drawable(text.position)) continue;  // not a number, or nowhere near the view
-        const float xScale = scaleOf(text.xScale);
-        const float yScale = scaleOf(text.yScale);
-        const ImVec2 at(text.position.X, text.position.Y);
-        if (text.dropShadow) {
-            drawText(list, font, ImVec2(at.x + xScale, at.y + yScale), xScale, yScale, kShadow, text.text);
-        }
-        drawText(list, font, at, xScale, yScale, colourOf(text.color), text.text);
+        const std::optional<detail::TextPlacement> p = detail::placeText(text);
+        if (!p) continue;
+        if (p->shadowed) drawText(list, font, p->shadowAt, p->xScale, p->yScale, packed(p->shadowColour), text.text);
+        drawText(list, font, p->at, p->xScale, p->yScale, packed(p->colour), text.text);
     }
 }
 

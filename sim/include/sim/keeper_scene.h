@@ -5,7 +5,9 @@
 // through the keeper's camera, and the replay page gets it as JSON (its
 // replay-scene element, replay_page.h) and draws its three views from it.
 // Built from sim/field.h's numbers; neither renderer keeps an arena or a
-// colour of its own.
+// colour of its own. The sky and the pitch are the game view's own
+// (host/game_view.h), which the host's renderers clear to and lay without a
+// scene.
 
 #include <array>
 #include <vector>
@@ -55,7 +57,7 @@ struct CarFace {
 std::array<double, 3> outwardNormal(const std::array<Vector, 8>& corners, const CarFace& face);
 
 struct KeeperScene {
-    LinearColor sky;                // behind it all: the page's backdrop, the colour the host's picture renderer clears to
+    LinearColor sky;                // host::kViewSky, behind it all: the page's backdrop, what the host's renderers clear to
     std::vector<SceneShape> arena;  // in drawing order, back to front
     std::array<CarFace, 6> carFaces;
     LinearColor ball;
