@@ -2,6 +2,13 @@
 // line, in three steps: run the drill (options -> session -> result), write
 // the outputs, choose the exit code. The exit codes are the tables of
 // exit_codes.cpp, which --help prints and the docs quote.
+//
+// Index of this file:
+//   [SECTION] Live lines
+//   [SECTION] The drill
+//   [SECTION] The exit code
+//   [SECTION] The run, step by step
+//   [SECTION] main
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -47,6 +54,8 @@ void complain(const std::string& message) { ::complain("vandrel-sim", message); 
 struct OutputsUnwritable : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// ---------------------------------------------------------------- [SECTION] Live lines
 
 // The console lines printed live, at most: a drill prints about 60 short
 // ones, and a plugin that logs every frame must not fill the terminal, or
@@ -95,6 +104,8 @@ void complainOfParting(const std::string& recording, const sim::TraceCheck::Part
                stderr);
 }
 
+// ---------------------------------------------------------------- [SECTION] The drill
+
 // What stopped a run that neither completed nor timed out, as the summary
 // and the trace's end line say it.
 std::string stoppedByOf(int signal, const sim::TraceWriter* trace, const FramePlayer& player) {
@@ -139,6 +150,8 @@ FinishedRun runDrill(const CliOptions& options, const OutputPlan& plan, const ho
     run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     return run;
 }
+
+// ---------------------------------------------------------------- [SECTION] The exit code
 
 // What the plugin got wrong; it does not change the exit code.
 void reportPluginFaults(const sim::RunResult& result) {
@@ -203,7 +216,211 @@ int exitCode(const CliOptions& options, const FinishedRun& run, const sim::Trace
     return allWritten && !replayCut ? 0 : 1;
 }
 
+// ---------------------------------------------------------------- [SECTION] The run, step by step
+
+// A run from its checked options to its exit code. Each step gives nothing
+// to go on, or the exit code to stop with; what a step sets up is a member,
+// so it lives until the run ends and goes in the reverse order: the output
+// locks, taken before everything the run writes, are let go after it.
+class ProgramRun {
+public:
+    explicit ProgramRun(const CliOptions& options) : options_(options) {}
+
+    std::optional<int> checkOutputs();
+    std::optional<int> openWindow();
+    std::optional<int> lockOutputs();
+    std::optional<int> startComparison();
+    std::optional<int> loadRenderer();
+    std::optional<int> openTrace();
+    std::optional<int> playDrill();
+    std::optional<int> holdToRecording();
+    std::optional<int> settleComparison();
+    int writeOutputsAndExit();
+
+private:
+    // What a failure of the run's own costs: with --compare, the comparison.
+    int failedCode() const { return comparison_ ? 2 : 1; }
+
+    const CliOptions& options_;
+    OutputPlan plan_;
+    std::unique_ptr<FramePlayer> window_;
+    OutputLocks locks_;
+    std::optional<BuildComparison> comparison_;
+    const host::ui::PictureRenderer* renderer_ = nullptr;
+    std::unique_ptr<sim::TraceWriter> trace_;
+    std::optional<sim::TraceCheck> check_;
+    BotPlayer bot_;
+    std::optional<RecordedPlayer> recorded_;
+    ReportPrinter printer_{stdout};
+    OpenOutputs outputs_;
+    FinishedRun run_;
+    BuildComparison* comparing_ = nullptr;  // the comparison, while both drills are whole
+};
+
+// Every output is checked before anything is written: none may name
+// another, or the plugin, or the recording played again.
+std::optional<int> ProgramRun::checkOutputs() {
+    plan_ = planOutputs(outputsOf(options_), options_.sim.pluginPath, "--plugin", options_.outDir);
+    if (!plan_.refusal.empty()) {
+        complain(plan_.refusal);
+        return plan_.refusalCode;
+    }
+    if (options_.recording) {
+        const OutputPlan againstRecording = planOutputs(outputsOf(options_), options_.inputsPath, "--inputs", options_.outDir);
+        if (!againstRecording.refusal.empty()) {
+            complain(againstRecording.refusal);
+            return 2;
+        }
+    }
+    return std::nullopt;
+}
+
+// --play: the window opens before anything is held or written, so a run
+// with no display leaves nothing behind.
+std::optional<int> ProgramRun::openWindow() {
+#if defined(VANDREL_HAS_PLAY)
+    if (!options_.play) return std::nullopt;
+    try {
+        window_ = windowPlayerFor(options_, &stopRequested());
+    } catch (const std::exception& e) {
+        complain(e.what());
+        return 1;
+    }
+#endif
+    return std::nullopt;
+}
+
+// Held until the run ends: another run naming any of them is refused,
+// before its plugin loads.
+std::optional<int> ProgramRun::lockOutputs() {
+    if (const LockRefusal refusal = locks_.take(plan_); !refusal.message.empty()) {
+        complain(refusal.message);
+        return refusal.code;
+    }
+    return std::nullopt;
+}
+
+// --compare: nor may an output name the baseline, which must have loaded
+// before anything of this run is touched.
+std::optional<int> ProgramRun::startComparison() {
+    if (options_.compareWith.empty()) return std::nullopt;
+    const OutputPlan againstBaseline = planOutputs(outputsOf(options_), options_.compareWith, "--compare", options_.outDir);
+    if (!againstBaseline.refusal.empty()) {
+        complain(againstBaseline.refusal);
+        return 2;
+    }
+    comparison_.emplace(options_);
+    if (std::string refusal = comparison_->start(); !refusal.empty()) {
+        complain(refusal);
+        return 2;
+    }
+    return std::nullopt;
+}
+
+// The renderer is loaded only for a picture, and before anything is
+// written: a run that cannot make its pictures is not run.
+std::optional<int> ProgramRun::loadRenderer() {
+    try {
+        renderer_ = pictureRendererFor(options_);
+    } catch (const std::exception& e) {
+        complain(e.what());
+        return 1;
+    }
+    return std::nullopt;
+}
+
+// The trace is open from the start, since the load is in it; it stays an
+// unnamed file until the run commits it. A run played again writes its
+// trace in any case, to hold it to the recording, if only to a file of none.
+std::optional<int> ProgramRun::openTrace() {
+    const std::string tracePath = comparison_ ? comparison_->newTracePath() : options_.tracePath;
+    const bool checking = options_.recording && !comparison_;
+    if (tracePath.empty() && !checking) return std::nullopt;
+    try {
+        trace_ = std::make_unique<sim::TraceWriter>(tracePath, options_.sim.traceLimitBytes(), &stopRequested());
+        if (checking) trace_->checkAgainst(&check_.emplace(options_.inputsPath, &stopRequested()));
+    } catch (const std::exception& e) {
+        complain(std::string(checking && tracePath.empty() ? "--inputs: " : "--trace: ") + e.what());
+        return failedCode();
+    }
+    return std::nullopt;
+}
+
+// The drill itself, driven by the window, the recording or the keeper bot.
+std::optional<int> ProgramRun::playDrill() {
+    FramePlayer* player = &bot_;
+    if (options_.recording) player = &recorded_.emplace(*options_.recording);
+    if (window_) player = window_.get();
+    printer_.onBrokenPipe(stopForClosedOutput);
+    try {
+        run_ = runDrill(options_, plan_, renderer_, trace_.get(), outputs_, printer_, *player);
+    } catch (const sim::ExecRefused& e) {
+        // Refused before the drill: no output is touched.
+        complain(e.what());
+        return 2;
+    } catch (const std::exception& e) {
+        complain(e.what());
+        return failedCode();
+    }
+    return std::nullopt;
+}
+
+// A run played again that parted from its recording writes nothing: the
+// recording is another plugin's, or another build's (--compare tells how).
+std::optional<int> ProgramRun::holdToRecording() {
+    if (!check_ || run_.stopSignal != 0) return std::nullopt;
+    trace_->settle();
+    if (const auto& parting = check_->parting()) {
+        complainOfParting(options_.inputsPath, *parting);
+        return 2;
+    }
+    return std::nullopt;
+}
+
+// A comparison needs both drills whole; one stopped by a signal ends as any run.
+std::optional<int> ProgramRun::settleComparison() {
+    if (!comparison_) return std::nullopt;
+    if (run_.stopSignal != 0) {
+        comparison_->abandon();
+        return std::nullopt;
+    }
+    comparing_ = &*comparison_;
+    if (std::string refusal = comparing_->settle(run_.result, trace_.get()); !refusal.empty()) {
+        complain(refusal);
+        return 2;
+    }
+    return std::nullopt;
+}
+
+int ProgramRun::writeOutputsAndExit() {
+    const bool allWritten = writeOutputs(options_, run_, trace_.get(), outputs_, printer_, comparing_);
+    reportPluginFaults(run_.result);
+    const int code = exitCode(options_, run_, trace_.get(), allWritten);
+    return comparing_ ? comparing_->exitCode(code) : code;
+}
+
+// The listings print what the program knows and run no drill.
+std::optional<int> listing(const CliOptions& options) {
+    if (options.listVariables) return listVariables(options.sim, stdout);
+    if (options.listKeys) return listKeys(stdout);
+    if (options.listExitCodes) return printListing("vandrel-sim", "--list-exit-codes", exitCodesMarkdown(), stdout);
+    return std::nullopt;
+}
+
+int run(const CliOptions& options) {
+    ProgramRun run(options);
+    using Step = std::optional<int> (ProgramRun::*)();
+    for (Step step : {&ProgramRun::checkOutputs, &ProgramRun::openWindow, &ProgramRun::lockOutputs,
+                      &ProgramRun::startComparison, &ProgramRun::loadRenderer, &ProgramRun::openTrace,
+                      &ProgramRun::playDrill, &ProgramRun::holdToRecording, &ProgramRun::settleComparison}) {
+        if (const std::optional<int> code = (run.*step)()) return *code;
+    }
+    return run.writeOutputsAndExit();
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------- [SECTION] main
 
 int main(int argc, char** argv) {
     openClosedStandardStreams();
@@ -211,137 +428,6 @@ int main(int argc, char** argv) {
     installStopSignals();
     ParsedOptions parsed = parseOptions(argc, argv, std::cout, std::cerr);
     if (!parsed.options) return parsed.exitCode;
-    const CliOptions& options = *parsed.options;
-    if (options.listVariables) return listVariables(options.sim, stdout);
-    if (options.listKeys) return listKeys(stdout);
-    if (options.listExitCodes) return printListing("vandrel-sim", "--list-exit-codes", exitCodesMarkdown(), stdout);
-
-    // Every output is checked before anything is written: none may name
-    // another, or the plugin, or the recording played again.
-    const OutputPlan plan = planOutputs(outputsOf(options), options.sim.pluginPath, "--plugin", options.outDir);
-    if (!plan.refusal.empty()) {
-        complain(plan.refusal);
-        return plan.refusalCode;
-    }
-    if (options.recording) {
-        const OutputPlan againstRecording = planOutputs(outputsOf(options), options.inputsPath, "--inputs", options.outDir);
-        if (!againstRecording.refusal.empty()) {
-            complain(againstRecording.refusal);
-            return 2;
-        }
-    }
-
-    // --play: the window opens before anything is held or written, so a run
-    // with no display leaves nothing behind.
-    std::unique_ptr<FramePlayer> window;
-#if defined(VANDREL_HAS_PLAY)
-    if (options.play) {
-        try {
-            window = windowPlayerFor(options, &stopRequested());
-        } catch (const std::exception& e) {
-            complain(e.what());
-            return 1;
-        }
-    }
-#endif
-
-    // Held until the program ends (destroyed last): another run naming any
-    // of them is refused, before its plugin loads.
-    OutputLocks locks;
-    if (const LockRefusal refusal = locks.take(plan); !refusal.message.empty()) {
-        complain(refusal.message);
-        return refusal.code;
-    }
-
-    // --compare: nor may an output name the baseline, which must have loaded
-    // before anything of this run is touched.
-    std::optional<BuildComparison> comparison;
-    if (!options.compareWith.empty()) {
-        const OutputPlan againstBaseline = planOutputs(outputsOf(options), options.compareWith, "--compare", options.outDir);
-        if (!againstBaseline.refusal.empty()) {
-            complain(againstBaseline.refusal);
-            return 2;
-        }
-        comparison.emplace(options);
-        if (std::string refusal = comparison->start(); !refusal.empty()) {
-            complain(refusal);
-            return 2;
-        }
-    }
-    const int failedCode = comparison ? 2 : 1;
-
-    // The renderer is loaded only for a picture, and before anything is
-    // written: a run that cannot make its pictures is not run.
-    const host::ui::PictureRenderer* renderer = nullptr;
-    try {
-        renderer = pictureRendererFor(options);
-    } catch (const std::exception& e) {
-        complain(e.what());
-        return 1;
-    }
-
-    // The trace is open from the start, since the load is in it; it stays an
-    // unnamed file until the run commits it. A run played again writes its
-    // trace in any case, to hold it to the recording, if only to a file of none.
-    std::unique_ptr<sim::TraceWriter> trace;
-    std::optional<sim::TraceCheck> check;
-    const std::string tracePath = comparison ? comparison->newTracePath() : options.tracePath;
-    const bool checking = options.recording && !comparison;
-    if (!tracePath.empty() || checking) {
-        try {
-            trace = std::make_unique<sim::TraceWriter>(tracePath, options.sim.traceLimitBytes(), &stopRequested());
-            if (checking) trace->checkAgainst(&check.emplace(options.inputsPath, &stopRequested()));
-        } catch (const std::exception& e) {
-            complain(std::string(checking && tracePath.empty() ? "--inputs: " : "--trace: ") + e.what());
-            return failedCode;
-        }
-    }
-    BotPlayer bot;
-    std::optional<RecordedPlayer> recorded;
-    FramePlayer* player = &bot;
-    if (options.recording) player = &recorded.emplace(*options.recording);
-    if (window) player = window.get();
-
-    ReportPrinter printer(stdout);
-    printer.onBrokenPipe(stopForClosedOutput);
-    OpenOutputs outputs;
-    FinishedRun run;
-    try {
-        run = runDrill(options, plan, renderer, trace.get(), outputs, printer, *player);
-    } catch (const sim::ExecRefused& e) {
-        // Refused before the drill: no output is touched.
-        complain(e.what());
-        return 2;
-    } catch (const std::exception& e) {
-        complain(e.what());
-        return failedCode;
-    }
-
-    // A run played again that parted from its recording writes nothing: the
-    // recording is another plugin's, or another build's (--compare tells how).
-    if (check && run.stopSignal == 0) {
-        trace->settle();
-        if (const auto& parting = check->parting()) {
-            complainOfParting(options.inputsPath, *parting);
-            return 2;
-        }
-    }
-
-    // A comparison needs both drills whole; one stopped by a signal ends as any run.
-    BuildComparison* comparing = comparison ? &*comparison : nullptr;
-    if (comparing && run.stopSignal != 0) {
-        comparing->abandon();
-        comparing = nullptr;
-    }
-    if (comparing) {
-        if (std::string refusal = comparing->settle(run.result, trace.get()); !refusal.empty()) {
-            complain(refusal);
-            return 2;
-        }
-    }
-
-    const bool allWritten = writeOutputs(options, run, trace.get(), outputs, printer, comparing);
-    reportPluginFaults(run.result);
-    const int code = exitCode(options, run, trace.get(), allWritten);
-    return comparing ? comparing->exitCode(code) : code;
+    if (const std::optional<int> listed = listing(*parsed.options)) return *listed;
+    return run(*parsed.options);
 }

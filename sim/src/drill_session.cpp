@@ -1,4 +1,11 @@
 // One drill from load to unload: the world set up, frames stepped with the keeper bot, and the journal read as it goes.
+//
+// Index of this file:
+//   [SECTION] Helpers
+//   [SECTION] Load
+//   [SECTION] What the journal shows
+//   [SECTION] A frame
+//   [SECTION] The end
 #include "sim/drill_session.h"
 
 #include <cstdlib>
@@ -14,6 +21,7 @@
 
 namespace sim {
 
+// ---------------------------------------------------------------- [SECTION] Helpers
 namespace {
 
 inline constexpr double kTailMs = 1000.0;  // frames kept after "Drill Completed", so the end shows
@@ -63,7 +71,7 @@ bool startsTheDrill(const host::JournalRecord& record) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- load
+// ---------------------------------------------------------------- [SECTION] Load
 
 DrillSession::DrillSession(const SimSettings& settings, SessionListeners listeners, TraceWriter* trace,
                            const std::atomic<bool>* stop)
@@ -136,7 +144,7 @@ void DrillSession::startDrill() {
     wallStart_ = std::chrono::steady_clock::now();
 }
 
-// ---------------------------------------------------------------- what the journal shows
+// ---------------------------------------------------------------- [SECTION] What the journal shows
 
 void DrillSession::observe(const host::JournalRecord& record) {
     if (!drillStarted_ && startsTheDrill(record)) {
@@ -159,7 +167,7 @@ TraceSession DrillSession::traceSession() {
     return session;
 }
 
-// ---------------------------------------------------------------- a frame
+// ---------------------------------------------------------------- [SECTION] A frame
 
 void DrillSession::stepFrame() {
     const BotView view = viewNow();
@@ -300,7 +308,7 @@ void DrillSession::endAt(std::int64_t frames, RunEnd end, std::string stoppedBy)
     if (frame_ >= frames) end_ = end;
 }
 
-// ---------------------------------------------------------------- the end
+// ---------------------------------------------------------------- [SECTION] The end
 
 RunResult DrillSession::finish(std::string stoppedBy) {
     result_.end = end_.value_or(RunEnd::Interrupted);

@@ -1,7 +1,8 @@
 """Every source file says what it is for on its first line, includes the
 folders without a public include/ directory from the root of the tree, and
-marks its sections with one kind of banner. Checked over the tree, and the
-checker itself against planted files."""
+marks its sections with one kind of banner; a product file long enough to
+lose a reader opens with an index of its sections, each marked in the body.
+Checked over the tree, and the checker itself against planted files."""
 import os
 import re
 import sys
@@ -23,6 +24,13 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^">]+)[">]')
 # The one banner: `// ` and a long run of dashes before the section's name.
 # Short runs (`// ---- name`) were the other style.
 SHORT_BANNER = re.compile(r"^\s*//\s*-{2,7}\s+\S")
+# Past this many lines a product file opens with "Index of this file:" and a
+# "//   [SECTION] Name" line for each section, each found again in the body
+# as "// -----...----- [SECTION] Name". Tests and benchmarks are left out.
+INDEXED_FROM_LINES = 300
+TEST_FOLDERS = ("tests", "bench")
+INDEX_ENTRY = re.compile(r"^//\s+\[SECTION\] (.+)$")
+SECTION_BANNER = re.compile(r"^\s*//\s*-{8,}\s+\[SECTION\] (.+)$")
 
 
 def source_files(root):
@@ -47,6 +55,19 @@ def purpose_problem(path, lines):
     return "does not open with a purpose comment"
 
 
+def index_problems(relative, lines):
+    if relative.split(os.sep)[0] in TEST_FOLDERS or len(lines) <= INDEXED_FROM_LINES:
+        return []
+    head = lines[:40]
+    if not any("Index of this file:" in line for line in head):
+        return [f"{relative}: {len(lines)} lines and no 'Index of this file:' at its top"]
+    listed = [m.group(1).strip() for line in head if (m := INDEX_ENTRY.match(line))]
+    marked = [m.group(1).strip() for line in lines if (m := SECTION_BANNER.match(line))]
+    problems = [f"{relative}: the index lists '{name}', which no banner marks" for name in listed if name not in marked]
+    problems += [f"{relative}: the banner '{name}' is not in the index" for name in marked if name not in listed]
+    return problems
+
+
 def layout_problems(root):
     problems = []
     for path in source_files(root):
@@ -56,6 +77,7 @@ def layout_problems(root):
         problem = purpose_problem(path, lines)
         if problem:
             problems.append(f"{relative}: {problem}")
+        problems += index_problems(relative, lines)
         folder = os.path.dirname(path)
         rooted = relative.split(os.sep)[0] in ROOTED_FOLDERS
         for number, line in enumerate(lines, 1):
@@ -106,6 +128,15 @@ class TheChecker(unittest.TestCase):
         ("a short banner beside a long one", {
             "sim/src/i.cpp": "// I.\n// ---- reading\n    // ------------------------------------ writing\n",
         }, ["sim/src/i.cpp:2: a short banner; use `// ----...---- name`"]),
+        ("long files with and without their index", {
+            "sim/src/long.cpp": "// Long.\n" + "x;\n" * 301,
+            "host/src/indexed.cpp": ("// Indexed.\n//\n// Index of this file:\n//   [SECTION] One\n//   [SECTION] Two\n"
+                                     "// ---------------------------------------- [SECTION] One\n" + "x;\n" * 301
+                                     + "// ---------------------------------------- [SECTION] Three\n"),
+            "tests/sim/long_test.cpp": "// A long test.\n" + "x;\n" * 400,
+        }, ["sim/src/long.cpp: 303 lines and no 'Index of this file:' at its top",
+            "host/src/indexed.cpp: the index lists 'Two', which no banner marks",
+            "host/src/indexed.cpp: the banner 'Three' is not in the index"]),
     ]
 
     def test_cases(self):
