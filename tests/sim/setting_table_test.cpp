@@ -24,6 +24,10 @@ namespace {
 
 using nlohmann::json;
 
+std::string rowName(const sim::SettingRow& row) {
+    return row.option.empty() ? std::string(row.recordKey) : std::string(row.option);
+}
+
 // The settings with every row at its example, read as the command line reads
 // it (the driver, which has no option, set directly).
 sim::SimSettings examples() {
@@ -34,14 +38,11 @@ sim::SimSettings examples() {
             continue;
         }
         const std::string problem = sim::readSetting(row, std::string(row.example), settings);
-        if (!problem.empty()) throw std::logic_error(problem);
+        if (!problem.empty()) ADD_FAILURE() << rowName(row) << ": its example does not read: " << problem;
     }
     return settings;
 }
 
-std::string rowName(const sim::SettingRow& row) {
-    return row.option.empty() ? std::string(row.recordKey) : std::string(row.option);
-}
 
 // A setting's value as the records' JSON holds it.
 json asJson(const sim::SettingValue& value) {
