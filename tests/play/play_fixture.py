@@ -121,6 +121,13 @@ class PlayRun:
         time.sleep(seconds)
         self.xdotool("keyup", name)
 
+    def open_console(self, *before):
+        """The console key (after the keys `before`), then a moment for the window to show the console
+        and give its line the keyboard. A letter typed in the console key's own frame is not yet the
+        console's (its line takes the keyboard the frame after); a person's first letter comes later."""
+        self.key(*before, "grave")
+        time.sleep(0.25)
+
     def type(self, text):
         self.xdotool("type", "--delay", "30", text)
 

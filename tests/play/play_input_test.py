@@ -110,7 +110,7 @@ class SettingsPage(PlayCase):
         time.sleep(0.4)
         run.drag(self.SLIDER_GRAB, self.SLIDER_TO)
         time.sleep(0.3)
-        run.key("F2", "grave")
+        run.open_console("F2")
         run.type("vandrel_difficulty")
         run.key("Return", "grave")
         time.sleep(5.0)  # the next shot is fired about 5 s into the drill
@@ -135,7 +135,7 @@ class Console(PlayCase):
     def test_a_typed_command_runs_in_the_host_console(self):
         run = self.play([])
         time.sleep(0.3)
-        run.key("grave")
+        run.open_console()
         run.type("exitVandrel")
         run.key("Return")
         time.sleep(0.5)

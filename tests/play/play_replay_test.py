@@ -30,7 +30,7 @@ class PlayedAgain(unittest.TestCase):
         run.key("F2")
         time.sleep(0.2)
         run.drag((418, 688), (600, 688), steps=4)
-        run.key("F2", "grave")
+        run.open_console("F2")
         run.type("vandrel_difficulty 700")
         run.key("Return", "grave")
         run.hold("a", 0.3)
