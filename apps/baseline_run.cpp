@@ -8,9 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
-#include <stdexcept>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include <fmt/format.h>
@@ -61,11 +59,7 @@ std::string unfinished(const sim::SimSettings& settings, const sim::RunResult& r
 int baselineDrill(const std::vector<std::string>& arguments) {
     BaselineCall call = readBaselineArguments(arguments);
     sim::SimSettings& settings = call.settings;
-    const std::string& folder = call.folder;
-    // The page's data is recorded within the new run's limit, so that both
-    // pages are cut alike.
-    const bool replay = call.page;
-    const BaselineFiles files(folder);
+    const BaselineFiles files(call.folder);
     // A recorded run both builds play again: its settings came in with the
     // others, its actions are read here.
     std::optional<sim::RecordedRun> played;
@@ -76,6 +70,8 @@ int baselineDrill(const std::vector<std::string>& arguments) {
     }
 
     sim::TraceWriter trace(files.trace, settings.traceLimitBytes(), &stopRequested());
+    // The page's data is recorded within the new run's limit, which came in
+    // with the settings, so that both pages are cut alike.
     sim::ReplayRecorder recording(settings.replayLimitBytes());
     sim::RunResult result;
     {
@@ -94,7 +90,7 @@ int baselineDrill(const std::vector<std::string>& arguments) {
             } else {
                 session.stepFrame();
             }
-            if (replay) recording.frame(session.world(), session.canvas());
+            if (call.page) recording.frame(session.world(), session.canvas());
         }
         result = session.finish();
     }
@@ -107,8 +103,8 @@ int baselineDrill(const std::vector<std::string>& arguments) {
         return 1;
     }
     if (!writeWhole(files.summary, sim::summaryJson(settings, result)) ||
-        (replay && !writeWhole(files.replayData, sim::replayData(settings, result, recording)))) {
-        std::fprintf(stderr, "could not write its records into %s\n", folder.c_str());
+        (call.page && !writeWhole(files.replayData, sim::replayData(settings, result, recording)))) {
+        std::fprintf(stderr, "could not write its records into %s\n", call.folder.c_str());
         return 1;
     }
     return 0;

@@ -2,7 +2,6 @@
 
 // Every command-line option of vandrel-sim, parsed in one place.
 
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>

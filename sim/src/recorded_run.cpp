@@ -80,8 +80,8 @@ SettingValue recordedValue(const SettingRow& row, const Json& json) {
     const std::string key(row.recordKey);
     if (json.is_null() && mayBeNone(row)) return std::monostate{};
     const auto wrongType = [&] { refuse(fmt::format("its session line's setting \"{}\" has the wrong type", key)); };
-    const auto inRange = [&](double value) {
-        if (!(value >= row.low && value <= row.high)) {
+    const auto refuseOutOfRange = [&](double value) {
+        if (!inRange(row, value)) {
             refuse(fmt::format("its session line's setting \"{}\", {}, is out of range ({} to {})", key, value, row.low,
                                row.high));
         }
@@ -91,13 +91,13 @@ SettingValue recordedValue(const SettingRow& row, const Json& json) {
             if (!json.is_number_integer()) wrongType();
             const double value = json.is_number_unsigned() ? static_cast<double>(json.get<std::uint64_t>())
                                                            : static_cast<double>(json.get<std::int64_t>());
-            inRange(value);
+            refuseOutOfRange(value);
             return static_cast<std::int64_t>(value);
         }
         case SettingKind::Decimal: {
             if (!json.is_number()) wrongType();
             const double value = json.get<double>();
-            inRange(value);
+            refuseOutOfRange(value);
             return value;
         }
         case SettingKind::Text:

@@ -152,7 +152,7 @@ std::string readNumber(const SettingRow& row, const std::string& typed, SettingV
     if (isWhole && std::trunc(reading.value) != reading.value) {
         return fmt::format("{}: {} is not a whole number", row.option, shown);
     }
-    if (!(reading.value >= row.low && reading.value <= row.high)) {
+    if (!inRange(row, reading.value)) {
         return fmt::format("{}: {} is out of range ({} to {})", row.option, shown, row.low, row.high);
     }
     if (isWhole) value = static_cast<std::int64_t>(reading.value);
@@ -171,6 +171,8 @@ std::vector<RecordedSetting> recordedSettings(const SimSettings& settings) {
     }
     return recorded;
 }
+
+bool inRange(const SettingRow& row, double value) { return value >= row.low && value <= row.high; }
 
 bool mayBeNone(const SettingRow& row) { return std::holds_alternative<std::monostate>(row.get(SimSettings{})); }
 

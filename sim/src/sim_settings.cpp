@@ -7,14 +7,15 @@ namespace sim {
 
 const char* driverName(Driver driver) { return driver == Driver::Person ? "person" : "bot"; }
 
+namespace {
+
 // The nearest byte: 1.005 MB is 1,005,000 bytes, though 1.005 * 1e6 is a hair
 // under it in binary.
-std::uint64_t SimSettings::traceLimitBytes() const {
-    return static_cast<std::uint64_t>(std::llround(traceLimitMb * kBytesPerMb));
-}
+std::uint64_t bytesOf(double mb) { return static_cast<std::uint64_t>(std::llround(mb * kBytesPerMb)); }
 
-std::uint64_t SimSettings::replayLimitBytes() const {
-    return static_cast<std::uint64_t>(std::llround(replayLimitMb * kBytesPerMb));
-}
+}  // namespace
+
+std::uint64_t SimSettings::traceLimitBytes() const { return bytesOf(traceLimitMb); }
+std::uint64_t SimSettings::replayLimitBytes() const { return bytesOf(replayLimitMb); }
 
 }  // namespace sim

@@ -78,6 +78,9 @@ std::optional<std::string> settingText(const SettingRow& row, const SimSettings&
 // (empty when there is none).
 std::string defaultText(const SettingRow& row);
 
+// Whether a number is within the row's range, both ends in it (never a NaN).
+bool inRange(const SettingRow& row, double value);
+
 // Reads `text` as the row's value into `settings`: numbers as the console
 // reads them (plain decimal) and within the range. The message for the
 // player, or empty.
