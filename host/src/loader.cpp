@@ -66,7 +66,7 @@ void closeLibrary(void* library) {
 }  // namespace
 
 LoadedPlugin::LoadedPlugin(Host& host, const std::string& path, LoadOptions options) : host_(host) {
-    const std::string shown = escapeControls(path);
+    const std::string shown = escapeControls(options.shownAs.empty() ? path : options.shownAs);
     const std::string file = asPath(path);
 #if !defined(_WIN32)
     if (std::string problem = checkLibraryFile(file); !problem.empty()) {
@@ -74,7 +74,17 @@ LoadedPlugin::LoadedPlugin(Host& host, const std::string& path, LoadOptions opti
     }
 #endif
     library_ = openLibrary(file);
-    if (library_ == nullptr) throw LoadError("cannot open plugin library '" + shown + "': " + openError());
+    if (library_ == nullptr) {
+        std::string why = openError();
+        // The system's message names the file it opened: a private copy is
+        // named as the library the person gave.
+        if (!options.shownAs.empty()) {
+            for (std::size_t at = why.find(file); at != std::string::npos; at = why.find(file, at + shown.size())) {
+                why.replace(at, file.size(), shown);
+            }
+        }
+        throw LoadError("cannot open plugin library '" + shown + "': " + why);
+    }
 
     auto fail = [&](const std::string& message) {
         closeLibrary(library_);

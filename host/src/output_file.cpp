@@ -11,6 +11,7 @@
 //   [SECTION] Whole file
 #include "host/output_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -125,7 +126,7 @@ int openUnnamed(const std::string& folder) {
         errno = EOPNOTSUPP;
         return -1;
     }
-    return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
 #  else
     (void)folder;
     errno = EOPNOTSUPP;
@@ -221,7 +222,7 @@ OutputFile::OutputFile(std::string target, [[maybe_unused]] Temporary temporary)
         for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
             temporary_ = temporaryBeside(destination_);
             // O_EXCL: never open a file someone else has put there.
-            fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            fd = ::open(temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             openError = errno;
             if (fd < 0 && openError != EEXIST) break;
         }
@@ -230,7 +231,7 @@ OutputFile::OutputFile(std::string target, [[maybe_unused]] Temporary temporary)
         // A replaced file keeps who may read it.
         struct stat existing {};
         if (::stat(destination_.c_str(), &existing) == 0) ::fchmod(fd, existing.st_mode & 07777);
-        file_ = ::fdopen(fd, "wb");
+        file_ = ::fdopen(fd, "w+b");
         if (file_ == nullptr) {
             openError = errno;
             ::close(fd);
@@ -268,6 +269,46 @@ bool OutputFile::write(std::string_view bytes) {
     }
     written_ += bytes.size();
     return true;
+}
+
+bool OutputFile::cutTo(std::size_t size) {
+    if (failed_ || file_ == nullptr || size > written_) return false;
+#if defined(_WIN32)
+    return false;
+#else
+    errno = 0;
+    if (std::fflush(file_) != 0 || ::ftruncate(::fileno(file_), static_cast<off_t>(size)) != 0 ||
+        ::fseeko(file_, static_cast<off_t>(size), SEEK_SET) != 0) {
+        fail(errno);
+        return false;
+    }
+    written_ = size;
+    return true;
+#endif
+}
+
+bool OutputFile::readBack(const std::function<void(std::string_view)>& take) {
+    if (failed_ || file_ == nullptr) return false;
+#if defined(_WIN32)
+    (void)take;
+    return false;
+#else
+    if (std::fflush(file_) != 0) {
+        fail(errno);
+        return false;
+    }
+    std::string chunk(1 << 20, '\0');
+    for (std::size_t at = 0; at < written_;) {
+        const ssize_t got = ::pread(::fileno(file_), chunk.data(), std::min(chunk.size(), written_ - at), static_cast<off_t>(at));
+        if (got <= 0) {
+            fail(got < 0 ? errno : EIO);
+            return false;
+        }
+        take(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
+        at += static_cast<std::size_t>(got);
+    }
+    return true;
+#endif
 }
 
 // ---------------------------------------------------------------- [SECTION] Commit and abandon

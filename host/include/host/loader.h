@@ -25,6 +25,9 @@ struct LoadOptions {
     // Makes the plugin read the host's simulated clock instead of the system
     // clock, when the plugin offers the clock seam.
     bool simulatedClock = true;
+    // The name messages give the library; empty: the path opened. A host
+    // that opens a private copy names the file the person gave.
+    std::string shownAs;
 };
 
 class LoadedPlugin {

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,13 @@ public:
     // Why the first failure happened ("No space left on device", ...).
     const std::string& error() const { return error_; }
     std::size_t written() const { return written_; }
+    // Drops every byte from `size` on, so the next write goes there (a run
+    // taken back to an earlier moment rewrites what came after it). False,
+    // and nothing changes, past the end or where the system cannot (Windows).
+    bool cutTo(std::size_t size);
+    // Hands every byte written so far to `take`, in pieces, in order. False
+    // when they cannot be read back (Windows, or a read failed).
+    bool readBack(const std::function<void(std::string_view)>& take);
 
     // Flushes, syncs and renames into place; false (the target untouched)
     // when anything failed, now or before.
