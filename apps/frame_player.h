@@ -8,6 +8,7 @@
 #include <string>
 
 #include "sim/drill_session.h"
+#include "sim/session_timeline.h"
 #include "sim/simulation.h"
 
 class FramePlayer {
@@ -19,9 +20,10 @@ public:
         (void)listeners;
     }
     // After the load and the start of the drill.
-    virtual void begin(sim::DrillSession& session) { (void)session; }
-    // One frame; false once the player has ended the run (endedBy() says how).
-    virtual bool step(sim::DrillSession& session) = 0;
+    virtual void begin(sim::SessionTimeline& timeline) { (void)timeline; }
+    // One frame (a player that takes the session back plays the frame it
+    // rejoined); false once the player has ended the run (endedBy() says how).
+    virtual bool step(sim::SessionTimeline& timeline) = 0;
     // After the last frame, with the plugin still loaded.
     virtual void end(sim::DrillSession& session) { (void)session; }
     // What ended the run early ("window closed"), if the player did.
@@ -31,8 +33,8 @@ public:
 // The keeper bot drives; nothing else happens at the host.
 class BotPlayer final : public FramePlayer {
 public:
-    bool step(sim::DrillSession& session) override {
-        session.stepFrame();
+    bool step(sim::SessionTimeline& timeline) override {
+        timeline.stepFrame();
         return true;
     }
 };

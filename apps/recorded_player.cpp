@@ -8,9 +8,14 @@ void RecordedPlayer::prepare(sim::SimSettings& settings, sim::SessionListeners&)
     settings.pageScreens = headlessPageScreens();
 }
 
-void RecordedPlayer::begin(sim::DrillSession& session) { session.endAt(run_.frames, run_.end, run_.stoppedBy); }
+void RecordedPlayer::begin(sim::SessionTimeline& timeline) {
+    timeline.session().endAt(run_.frames, run_.end, run_.stoppedBy);
+}
 
-bool RecordedPlayer::step(sim::DrillSession& session) {
+// Straight to the session: a run played again is never taken back, so its
+// actions need not be kept.
+bool RecordedPlayer::step(sim::SessionTimeline& timeline) {
+    sim::DrillSession& session = timeline.session();
     session.stepFrame(actions_.at(session.frame()));
     played_ = session.frame();
     return true;

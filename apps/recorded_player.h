@@ -15,8 +15,8 @@ public:
     explicit RecordedPlayer(const sim::RecordedRun& run) : run_(run), actions_(run) {}
 
     void prepare(sim::SimSettings& settings, sim::SessionListeners& listeners) override;
-    void begin(sim::DrillSession& session) override;
-    bool step(sim::DrillSession& session) override;
+    void begin(sim::SessionTimeline& timeline) override;
+    bool step(sim::SessionTimeline& timeline) override;
     // The recording's own end, once every frame it had is played.
     std::string endedBy() const override;
 

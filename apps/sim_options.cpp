@@ -49,8 +49,18 @@ std::string playProblem(const CliOptions& options) {
         return "--play: a played run is one build's, so --compare does not go with it (play, keep the --trace, then "
                "compare builds on it with --inputs)";
     }
-    if (!options.inputsPath.empty()) {
-        return "--play: the car has one driver, the person at the window or a recorded run (--inputs), not both";
+    if (!options.inputsPath.empty() && options.atShot == 0) {
+        return "--play: the car has one driver, the person at the window or a recorded run (--inputs), not both; to "
+               "take the car over from a recording at one of its shots, add --at-shot N";
+    }
+    return {};
+}
+
+// A shot to take over at is a shot of a recording, in the window.
+std::string atShotProblem(const CliOptions& options) {
+    if (options.atShot != 0 && (!options.play || options.inputsPath.empty())) {
+        return "--at-shot: takes the car over from a recording at one of its shots, in the play window; give --play "
+               "and --inputs TRACE with it";
     }
     return {};
 }
@@ -160,10 +170,15 @@ void addProgramOptions(CLI::App& app, CliOptions& options) {
 #if defined(VANDREL_HAS_PLAY)
     app.add_flag("--play", options.play,
                  "Opens a window in which you keep goal yourself, with the HUD, the settings page and a console, paced "
-                 "to the wall clock at --frame-hz (the keys are below; --realtime adds nothing). Not with --compare or "
-                 "--inputs");
+                 "to the wall clock at --frame-hz (the keys are below; --realtime adds nothing). Not with --compare, "
+                 "nor with --inputs but to take over at a shot (--at-shot)");
     app.add_flag("--watch", options.watch,
                  "With --play: loads the plugin library again whenever its file is replaced by a new build");
+    app.add_option("--at-shot", options.atShot,
+                   "With --play and --inputs TRACE: plays the recording up to just before its shot N is fired (of the "
+                   "first drill that reaches it) and hands you the car there, paused until a key (1 to 1000)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 1000));
 #endif
     app.add_option("--inputs", options.inputsPath,
                    "Plays a recorded run (its --trace) again: its settings and every input that reached the plugin, "
@@ -190,6 +205,7 @@ std::string combinationProblem(const CLI::App& app, const CliOptions& options) {
         if (std::string problem = listVariablesProblem(app); !problem.empty()) return problem;
     }
     if (std::string problem = playProblem(options); !problem.empty()) return problem;
+    if (std::string problem = atShotProblem(options); !problem.empty()) return problem;
     if (app.get_option("--inputs")->count() > 0) return inputsProblem(app, options);
     return {};
 }

@@ -28,6 +28,7 @@ struct CliOptions {
     bool listOptions = false;    // --list-options: print these options in Markdown, run no drill
     bool listExitCodes = false;  // --list-exit-codes: print the exit codes in Markdown, run no drill
     std::string inputsPath;      // --inputs: play a recorded run's settings and inputs again; empty: none
+    int atShot = 0;              // --at-shot: with --play --inputs, take over before this shot; 0: none
     // The recorded run --inputs names, read and checked; its settings are
     // already in `sim`.
     std::shared_ptr<const sim::RecordedRun> recording;

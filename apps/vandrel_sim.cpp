@@ -126,19 +126,26 @@ FinishedRun runDrill(const CliOptions& options, const OutputPlan& plan, const ho
         sim::SimSettings settings = options.sim;
         sim::SessionListeners listeners = liveLines(options, printer);
         player.prepare(settings, listeners);
-        sim::DrillSession session(settings, std::move(listeners), trace, &stopRequested());
+        sim::SessionTimeline timeline(settings, std::move(listeners), trace, &stopRequested());
         // The other outputs are opened once the plugin has loaded and the
         // console has taken the commands (a refused run makes nothing), but
         // before the drill, so a target that cannot be written is known at once.
         if (std::string error = outputs.open(plan, {options.tracePath}); !error.empty()) throw OutputsUnwritable(error);
 
         run.replay = sim::ReplayRecorder(options.sim.replayLimitBytes());
-        session.startDrill();
-        player.begin(session);
-        while (!session.over()) {
-            if (!player.step(session)) break;
-            if (!options.replayPath.empty()) run.replay.frame(session.world(), session.canvas());
+        const bool paged = !options.replayPath.empty();
+        if (paged) {
+            // A session taken back keeps the page's frames up to where it rejoined.
+            timeline.listen({[&run](std::int64_t kept) { run.replay.keepFrames(kept); },
+                             [&run](sim::DrillSession& again) { run.replay.frame(again.world(), again.canvas()); }});
         }
+        timeline.startDrill();
+        player.begin(timeline);
+        while (!timeline.session().over()) {
+            if (!player.step(timeline)) break;
+            if (paged) run.replay.frame(timeline.session().world(), timeline.session().canvas());
+        }
+        sim::DrillSession& session = timeline.session();
         player.end(session);
         run.pictures = takePictures(options, renderer, session.host(), session.plugin());
         run.stopSignal = stopSignal();
@@ -243,7 +250,11 @@ private:
 
     const CliOptions& options_;
     OutputPlan plan_;
+#if defined(VANDREL_HAS_PLAY)
+    std::unique_ptr<WindowPlayer> window_;
+#else
     std::unique_ptr<FramePlayer> window_;
+#endif
     OutputLocks locks_;
     std::optional<BuildComparison> comparison_;
     const host::ui::PictureRenderer* renderer_ = nullptr;
@@ -338,7 +349,9 @@ std::optional<int> ProgramRun::openTrace() {
     if (tracePath.empty() && !checking) return std::nullopt;
     try {
         trace_ = std::make_unique<sim::TraceWriter>(tracePath, options_.sim.traceLimitBytes(), &stopRequested());
-        if (checking) trace_->checkAgainst(&check_.emplace(options_.inputsPath, &stopRequested()));
+        // In the window the recording is played only up to a shot, on any
+        // build: where the two part is said there, and the run goes on.
+        if (checking) trace_->checkAgainst(&check_.emplace(options_.inputsPath, options_.play ? nullptr : &stopRequested()));
     } catch (const std::exception& e) {
         complain(std::string(checking && tracePath.empty() ? "--inputs: " : "--trace: ") + e.what());
         return failedCode();
@@ -350,6 +363,11 @@ std::optional<int> ProgramRun::openTrace() {
 std::optional<int> ProgramRun::playDrill() {
     FramePlayer* player = &bot_;
     if (options_.recording) player = &recorded_.emplace(*options_.recording);
+#if defined(VANDREL_HAS_PLAY)
+    if (window_ && options_.recording) {
+        window_->playFirst(*options_.recording, options_.atShot, trace_.get(), check_ ? &*check_ : nullptr);
+    }
+#endif
     if (window_) player = window_.get();
     printer_.onBrokenPipe(stopForClosedOutput);
     try {
@@ -368,7 +386,7 @@ std::optional<int> ProgramRun::playDrill() {
 // A run played again that parted from its recording writes nothing: the
 // recording is another plugin's, or another build's (--compare tells how).
 std::optional<int> ProgramRun::holdToRecording() {
-    if (!check_ || run_.stopSignal != 0) return std::nullopt;
+    if (!check_ || run_.stopSignal != 0 || options_.play) return std::nullopt;
     trace_->settle();
     if (const auto& parting = check_->parting()) {
         complainOfParting(options_.inputsPath, *parting);

@@ -1,4 +1,11 @@
 // The play window: pacing, the person's events, drawing, and how a run at the window ends.
+//
+// Index of this file:
+//   [SECTION] Opening
+//   [SECTION] Frames
+//   [SECTION] Events
+//   [SECTION] Rewinds and notices
+//   [SECTION] Drawing
 #include "play/src/sdl_play_window.h"
 
 #include <algorithm>
@@ -20,6 +27,8 @@ constexpr auto kMostBehind = std::chrono::milliseconds(250);
 constexpr const char* kVirtualPadVariable = "VANDREL_PLAY_VIRTUAL_PAD";
 constexpr const char* kTitle = "Vandrel: keep goal";
 constexpr const char* kReloadLine = "plugin reload";
+// How long a notice (a reload, a refused rewind) stays on the screen.
+constexpr auto kNoticeShown = std::chrono::seconds(6);
 
 std::string sdlError() {
     const char* error = SDL_GetError();
@@ -28,7 +37,7 @@ std::string sdlError() {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------------- opening
+// ---------------------------------------------------------------------------------------------------- [SECTION] Opening
 
 SdlSubsystems::SdlSubsystems() {
     // A pad keeps working while another window has the focus, as a test's
@@ -102,7 +111,7 @@ SdlPlayWindow::~SdlPlayWindow() {
 
 sim::PageScreenMaker SdlPlayWindow::pageScreens() { return pageLayers(renderer_, &page_); }
 
-// ---------------------------------------------------------------------------------------------------- frames
+// ---------------------------------------------------------------------------------------------------- [SECTION] Frames
 
 std::optional<sim::FrameActions> SdlPlayWindow::nextFrame() {
     if (virtualPad_) virtualPad_->at(framesGiven_);
@@ -110,6 +119,8 @@ std::optional<sim::FrameActions> SdlPlayWindow::nextFrame() {
     for (;;) {
         pumpEvents();
         if (stopped()) return std::nullopt;
+        // A rewind is the program's to make before any frame is stepped.
+        if (rewindAsked_) break;
         const Clock::time_point now = Clock::now();
         if (watch_ && watch_->poll(now)) reloadAsked_ = true;
         if (paused_) {
@@ -164,7 +175,7 @@ sim::FrameActions SdlPlayWindow::sample() {
     return actions;
 }
 
-// ---------------------------------------------------------------------------------------------------- events
+// ---------------------------------------------------------------------------------------------------- [SECTION] Events
 
 void SdlPlayWindow::pumpEvents() {
     SDL_Event event;
@@ -196,7 +207,9 @@ void SdlPlayWindow::handle(const SDL_Event& event) {
             const bool down = event.type == SDL_KEYDOWN;
             const std::optional<KeyRole> role = input_.roleOf(event.key.keysym.scancode);
             const bool forTheHost = role && *role >= KeyRole::SettingsPage;
-            if (down && event.key.repeat == 0 && forTheHost) {
+            // Held, the step-back key goes further back with each repeat.
+            const bool repeats = role == KeyRole::StepBack;
+            if (down && (event.key.repeat == 0 || repeats) && forTheHost) {
                 // Typing in the console, only its own key and Escape (which
                 // closes it) are the window's; the rest are the line's.
                 if (!console_->open() || *role == KeyRole::Console || *role == KeyRole::Quit) {
@@ -204,7 +217,10 @@ void SdlPlayWindow::handle(const SDL_Event& event) {
                     return;
                 }
             }
-            if (!console_->open()) input_.key(event.key.keysym.scancode, down);
+            if (!console_->open()) {
+                input_.key(event.key.keysym.scancode, down);
+                if (down && heldByRewind_) goOn();
+            }
             break;
         }
         default: break;
@@ -220,11 +236,16 @@ void SdlPlayWindow::hostKey(KeyRole role) {
             input_.releaseKeys();
             break;
         case KeyRole::Pause:
-            paused_ = !paused_;
-            // Simulated time went nowhere while paused: pacing starts again from now.
-            if (!paused_) due_ = Clock::now();
+            if (paused_) {
+                goOn();
+            } else {
+                paused_ = true;
+            }
             break;
         case KeyRole::Reload: reloadAsked_ = true; break;
+        case KeyRole::FaceShotAgain: askRewind(Rewind::ShotStart); break;
+        case KeyRole::StepBack: askRewind(Rewind::Back); break;
+        case KeyRole::NewBuildShot: askRewind(Rewind::NewBuildShot); break;
         case KeyRole::Quit:
             if (console_->open()) {
                 console_->setOpen(false);
@@ -238,7 +259,44 @@ void SdlPlayWindow::hostKey(KeyRole role) {
     }
 }
 
-// ---------------------------------------------------------------------------------------------------- drawing
+// ---------------------------------------------------------------------------------------------------- [SECTION] Rewinds and notices
+
+void SdlPlayWindow::goOn() {
+    paused_ = false;
+    heldByRewind_ = false;
+    // Simulated time went nowhere while paused: pacing starts again from now.
+    due_ = Clock::now();
+}
+
+// Asks of one kind add up until the program takes them; another kind replaces them.
+void SdlPlayWindow::askRewind(Rewind rewind) {
+    rewindTimes_ = rewindAsked_ == rewind ? rewindTimes_ + 1 : 1;
+    rewindAsked_ = rewind;
+}
+
+std::optional<std::pair<Rewind, int>> SdlPlayWindow::takeRewind() {
+    if (!rewindAsked_) return std::nullopt;
+    const std::pair<Rewind, int> asked{*rewindAsked_, rewindTimes_};
+    rewindAsked_.reset();
+    rewindTimes_ = 0;
+    return asked;
+}
+
+void SdlPlayWindow::rewound(const std::string& message) {
+    paused_ = true;
+    heldByRewind_ = true;
+    rewoundMessage_ = message;
+    console_->add(message);
+    input_.releaseKeys();
+}
+
+void SdlPlayWindow::notice(const std::string& message) {
+    notice_ = message;
+    noticeUntil_ = Clock::now() + kNoticeShown;
+    console_->add(message);
+}
+
+// ---------------------------------------------------------------------------------------------------- [SECTION] Drawing
 
 void SdlPlayWindow::show(const FrameShown& frame) {
     scene_ = frame.scene;
@@ -249,6 +307,12 @@ void SdlPlayWindow::show(const FrameShown& frame) {
     }
     pluginLoaded_ = frame.pluginLoaded;
     loadError_ = frame.loadError;
+    if (frame.loads != loadsShown_) {
+        // The first load needs no word; every later one says what it loaded.
+        if (loadsShown_ != 0 && !frame.reloadNote.empty()) reloadNoteUntil_ = Clock::now() + kNoticeShown;
+        loadsShown_ = frame.loads;
+        reloadNote_ = frame.reloadNote;
+    }
     redraw(notices());
 }
 
@@ -270,7 +334,16 @@ std::vector<std::string> SdlPlayWindow::notices() const {
         shown.push_back(options_.watch ? "The next build of the library loads when it is written (--watch), or press F5"
                                        : "Press F5 (or type \"plugin reload\") to load it again");
     }
-    if (paused_) shown.push_back("Paused: press P to go on");
+    const Clock::time_point now = Clock::now();
+    if (pluginLoaded_ && now < reloadNoteUntil_) shown.push_back(reloadNote_);
+    if (now < noticeUntil_) shown.push_back(notice_);
+    if (heldByRewind_) {
+        shown.push_back(rewoundMessage_);
+        shown.push_back("Press a key to play on (" + keysOf(KeyRole::FaceShotAgain) + ": the shot before, " +
+                        keysOf(KeyRole::StepBack) + ": further back)");
+    } else if (paused_) {
+        shown.push_back("Paused: press " + keysOf(KeyRole::Pause) + " to go on");
+    }
     if (!lingering_.empty()) shown.push_back(lingering_);
     return shown;
 }

@@ -47,6 +47,9 @@ public:
     void show(const FrameShown& frame) override;
     void consoleLine(const std::string& line) override;
     void linger(const std::string& message) override;
+    std::optional<std::pair<Rewind, int>> takeRewind() override;
+    void rewound(const std::string& message) override;
+    void notice(const std::string& message) override;
     std::string endedBy() const override { return endedBy_; }
 
 private:
@@ -55,6 +58,8 @@ private:
     void pumpEvents();
     void handle(const SDL_Event& event);
     void hostKey(KeyRole role);
+    void askRewind(Rewind rewind);
+    void goOn();
     bool stopped() const;
     sim::FrameActions sample();
     void redraw(const std::vector<std::string>& notices);
@@ -82,6 +87,15 @@ private:
     bool buttonDown_ = false;
     bool buttonPressed_ = false;  // since the last frame given
     bool reloadAsked_ = false;
+    std::optional<Rewind> rewindAsked_;
+    int rewindTimes_ = 0;
+    bool heldByRewind_ = false;  // paused by a rewind: any key of the car's goes on
+    std::string rewoundMessage_;
+    std::string notice_;
+    Clock::time_point noticeUntil_{};
+    std::size_t loadsShown_ = 0;
+    std::string reloadNote_;
+    Clock::time_point reloadNoteUntil_{};
     std::string endedBy_;
 
     // The last frame shown, kept to draw again while paused or lingering.

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "sim/ballistic_shot.h"
+#include "host/console_text.h"
+#include "sim/library_copies.h"
 #include "sim/start_commands.h"
 #include "sim/trace_vocabulary.h"
 
@@ -120,8 +122,12 @@ Vector DrillSession::ballisticShotOf(Vector start, Vector target, float speed) {
 }
 
 void DrillSession::listen() {
-    if (listeners_.shotCounted) shotLog_.onShotCounted(listeners_.shotCounted);
-    if (listeners_.consoleLine) host_.consoleLog().setEcho([this](const std::string& line) { echoConsoleLine(line); });
+    shotLog_.onShotCounted(listeners_.shotCounted);
+    if (listeners_.consoleLine) {
+        host_.consoleLog().setEcho([this](const std::string& line) { echoConsoleLine(line); });
+    } else {
+        host_.consoleLog().setEcho(nullptr);
+    }
     // Without a trace only what the shot log reads (the start command's
     // notifier among it) is recorded.
     const host::CallSet reads = trace_ ? host::CallSet::all() : ShotLog::kReads;
@@ -131,12 +137,31 @@ void DrillSession::listen() {
 void DrillSession::load() {
     // The C library's one sequence is the plugin's; it is seeded only when asked.
     if (settings_.seed) std::srand(*settings_.seed);
-    plugin_.emplace(host_, settings_.pluginPath);
+    openPlugin();
 
     // The player's commands first; the drill starts only if all of them ran.
     result_.exec = commandsToRun(settings_.exec);
     auto refused = host_.console().execute(settings_.exec);
     if (!refused.empty()) throw ExecRefused(std::move(refused));
+}
+
+// The library itself, or the private copy of this load's build.
+void DrillSession::openPlugin() {
+    const std::size_t load = loads_++;
+    if (!settings_.libraries) {
+        plugin_.emplace(host_, settings_.pluginPath);
+        return;
+    }
+    host::LoadOptions options;
+    options.shownAs = settings_.pluginPath;
+    const std::string file = settings_.libraries->fileForLoad(load);
+    try {
+        plugin_.emplace(host_, file, options);
+    } catch (...) {
+        settings_.libraries->opened(file);
+        throw;
+    }
+    settings_.libraries->opened(file);
 }
 
 void DrillSession::startDrill() {
@@ -152,8 +177,20 @@ void DrillSession::observe(const host::JournalRecord& record) {
         result_.cvars = cvarValues(host_);
         if (trace_) trace_->session(traceSession());
     }
+    noteShotStart(record);
     shotLog_.observe(record);
     if (trace_) trace_->journal(record);
+}
+
+void DrillSession::noteShotStart(const host::JournalRecord& record) {
+    if (record.call == host::Call::ServerGenerateShot && !shotStarts_.empty()) {
+        shotStarts_.back().fired = true;
+    } else if (record.call == host::Call::CvarManagerLog && !record.args.empty()) {
+        const auto* text = std::get_if<std::string_view>(&record.args[0]);
+        if (text != nullptr && text->starts_with(kSpeedLinePrefix)) {
+            shotStarts_.push_back(ShotStart{frame_ + 1, shotLog_.hudAttempts() + 1, false});
+        }
+    }
 }
 
 void DrillSession::echoConsoleLine(const std::string& line) { listeners_.consoleLine(host_.clock().now(), line); }
@@ -176,6 +213,7 @@ void DrillSession::stepFrame() {
 }
 
 void DrillSession::stepFrame(const FrameActions& actions) {
+    if (actions.rewoundFrom && trace_) trace_->sim<trace::kRewind>(host_.clock().now(), *actions.rewoundFrom);
     if (actions.reload) reload();
     for (const std::string& line : actions.typed) type(line);
     drive(actions.drive, viewNow());
@@ -213,21 +251,28 @@ void DrillSession::reload() {
         plugin_.reset();
     }
     try {
-        plugin_.emplace(host_, settings_.pluginPath);
+        openPlugin();
         loadError_.clear();
     } catch (const std::exception& e) {
+        plugin_.reset();
         loadError_ = e.what();
     }
     if (trace_) trace_->sim<trace::kReload>(host_.clock().now(), plugin_.has_value());
+    if (!plugin_) return;
+    const std::string built = settings_.libraries && !settings_.libraries->lastBuildTime().empty()
+                                  ? ", built " + settings_.libraries->lastBuildTime()
+                                  : std::string();
+    reloadNote_ = "Loaded the plugin library again: " + host::escapeControls(settings_.pluginPath) + built + ". Type " +
+                  std::string(kStartCommand) + " (or press its button on the settings page) to start a drill.";
+    if (listeners_.consoleLine) listeners_.consoleLine(host_.clock().now(), reloadNote_);
 }
 
 // A line as a person types it into the host console; what the console
 // refuses is said back, as a console says it.
 void DrillSession::type(const std::string& line) {
     if (trace_) trace_->sim<trace::kTyped>(host_.clock().now(), std::string_view(line));
-    for (const std::string& refusal : host_.console().execute(line)) {
-        if (listeners_.consoleLine) listeners_.consoleLine(host_.clock().now(), refusal);
-    }
+    // What the console refuses it prints, once, through its log.
+    host_.console().execute(line);
 }
 
 void DrillSession::runFrame(const PageActions* page) {
@@ -306,6 +351,18 @@ std::optional<RunEnd> DrillSession::endAfter(double frameAt) const {
 void DrillSession::endAt(std::int64_t frames, RunEnd end, std::string stoppedBy) {
     recordedEnd_ = RecordedEnd{frames, end, std::move(stoppedBy)};
     if (frame_ >= frames) end_ = end;
+}
+
+void DrillSession::rejoin(TraceWriter* trace, SessionListeners listeners) {
+    trace_ = trace;
+    listeners_ = std::move(listeners);
+    listen();
+}
+
+void DrillSession::abandon() {
+    trace_ = nullptr;
+    listeners_ = {};
+    listen();
 }
 
 // ---------------------------------------------------------------- [SECTION] The end

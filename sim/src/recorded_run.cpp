@@ -158,6 +158,8 @@ void readAction(std::string_view kind, const std::string& line, std::uint64_t nu
             change.typed.push_back(json.at("line").get<std::string>());
         } else if (kind == trace::kReload.name) {
             change.reload = true;
+        } else if (kind == trace::kRewind.name) {
+            change.rewoundFrom = json.at(trace::kRewind.fields[0].name).get<std::int64_t>();
         } else if (kind == trace::kPage.name) {
             PageActions page;
             page.shown = json.at("shown").get<bool>();
@@ -253,8 +255,10 @@ void RecordedRun::applyTo(SimSettings& settings) const {
 const FrameActions& RecordedActions::at(std::int64_t frame) {
     current_.typed.clear();
     current_.reload = false;
+    current_.rewoundFrom.reset();
     if (const auto found = run_.changes.find(frame); found != run_.changes.end()) {
         const RecordedRun::Change& change = found->second;
+        current_.rewoundFrom = change.rewoundFrom;
         current_.reload = change.reload;
         current_.typed = change.typed;
         if (change.drive) current_.drive = *change.drive;

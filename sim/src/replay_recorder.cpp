@@ -122,12 +122,32 @@ void ReplayRecorder::frame(const host::World& world, const host::Canvas& canvas)
     const host::Car car = carThere ? world.cars[0] : host::Car{};
     const std::int32_t carValues[] = {whole(car.location.X), whole(car.location.Y), whole(car.location.Z),
                                       car.rotation.Pitch,    car.rotation.Yaw,      car.rotation.Roll};
+    if (world.ballPresent && std::isfinite(world.ball.radius) && world.ball.radius > 0.0f) ballRadius_ = world.ball.radius;
+    take(ball, world.ballPresent, carValues, carThere, canvas.texts);
+}
 
+// The frames kept are taken again, in order, by a recorder of the same
+// limit: what it keeps, and what it holds, is what it would have kept had
+// the run never gone past them.
+void ReplayRecorder::keepFrames(std::int64_t frames) {
+    if (frames >= this->frames()) return;
+    ReplayRecorder kept(limit_);
+    kept.ballRadius_ = ballRadius_;
+    for (std::int64_t f = 0; f < std::max<std::int64_t>(frames, 0); ++f) {
+        const auto i = static_cast<std::size_t>(f);
+        kept.take(&ball_[3 * i], ballPresent_[i], &car_[6 * i], carPresent_[i],
+                  drawings_[static_cast<std::size_t>(drawingOfFrame_[i])]);
+    }
+    *this = std::move(kept);
+}
+
+void ReplayRecorder::take(const std::int32_t* ball, bool ballThere, const std::int32_t* carValues, bool carThere,
+                          const std::vector<host::CanvasText>& texts) {
     const bool first = drawingOfFrame_.empty();
     if (first) reserveFrames();
     std::uint64_t cost = frameBytes(ball, first ? nullptr : &ball_[ball_.size() - 3], 3) +
                          frameBytes(carValues, first ? nullptr : &car_[car_.size() - 6], 6);
-    if (!world.ballPresent && (first || ballPresent_.back())) cost += kPairBytes;
+    if (!ballThere && (first || ballPresent_.back())) cost += kPairBytes;
     if (!carThere && (first || carPresent_.back())) cost += kPairBytes;
     // Room for the frame, a change of drawing and an empty one, or the recording ends here.
     if (bytes_ + cost + kPairBytes + kDrawingBytes > limit_) {
@@ -138,7 +158,7 @@ void ReplayRecorder::frame(const host::World& world, const host::Canvas& canvas)
     // last one kept still have room.
     const std::uint64_t room =
         std::min(limit_ - bytes_ - cost - kPairBytes, limit_ / 2 - std::min(limit_ / 2, drawingBytes_));
-    std::int32_t drawing = drawingIndex(canvas.texts, room);
+    std::int32_t drawing = drawingIndex(texts, room);
     if (drawing < 0) {
         if (!hudHeldFrom_) hudHeldFrom_ = frames();
         // The last drawing kept; before any, an empty one (which always fits).
@@ -147,10 +167,9 @@ void ReplayRecorder::frame(const host::World& world, const host::Canvas& canvas)
     if (first || drawing != drawingOfFrame_.back()) cost += kPairBytes;
     bytes_ += cost;
 
-    for (std::int32_t v : ball) ball_.push_back(v);
-    ballPresent_.push_back(world.ballPresent);
-    if (world.ballPresent && std::isfinite(world.ball.radius) && world.ball.radius > 0.0f) ballRadius_ = world.ball.radius;
-    for (std::int32_t v : carValues) car_.push_back(v);
+    ball_.insert(ball_.end(), ball, ball + 3);
+    ballPresent_.push_back(ballThere);
+    car_.insert(car_.end(), carValues, carValues + 6);
     carPresent_.push_back(carThere);
     drawingOfFrame_.push_back(drawing);
 }

@@ -22,6 +22,8 @@ TraceDigest::~TraceDigest() = default;
 
 void TraceDigest::take(std::string_view bytes) { XXH3_64bits_update(state_->xxh3, bytes.data(), bytes.size()); }
 
+void TraceDigest::reset() { XXH3_64bits_reset(state_->xxh3); }
+
 std::string TraceDigest::hex() const { return fmt::format("{:016x}", XXH3_64bits_digest(state_->xxh3)); }
 
 }  // namespace sim

@@ -82,10 +82,38 @@ void TraceWriter::session(const TraceSession& session) {
     sessionWritten_ = true;
 }
 
+void TraceWriter::stopChecking() {
+    flush();
+    check_ = nullptr;
+}
+
+bool TraceWriter::rewindTo(std::optional<std::uint64_t> position) {
+    if (!rewindable()) return false;
+    flush();
+    const std::uint64_t keep = position.value_or(0);
+    // With no file the lines went only to the digest, which nobody reads.
+    if (keep > taken_ || (out_ && !out_->cutTo(static_cast<std::size_t>(keep)))) return false;
+    taken_ = keep;
+    limitReached_ = false;
+    if (!position) {
+        sessionWritten_ = false;
+        held_.clear();
+        heldBytes_ = 0;
+        heldCut_ = false;
+    }
+    digestStale_ = true;
+    return true;
+}
+
 void TraceWriter::end(double t, std::int64_t frames, std::string_view ended) {
     if (ended_) return;
     if (!sessionWritten_) putHeld();
     flush();
+    if (digestStale_ && out_) {
+        digest_.reset();
+        out_->readBack([this](std::string_view bytes) { digest_.take(bytes); });
+        digestStale_ = false;
+    }
     const std::string digest = digest_.hex();
     const std::array<host::ValueView, 3> values{frames, ended, std::string_view(digest)};
     put([&](TraceBuffer& out) { appendSimFields(out, t, trace::kEnd, values); });

@@ -63,7 +63,7 @@ public:
 // A short run that makes every kind: the odd shots fly at the goal (touched
 // or scored), the even ones fall short for the keeper bot to clear; early on
 // a person types, shows the page and reloads the plugin, then starts the
-// drill again.
+// drill again, and the session is marked as taken back.
 std::vector<testkit::TraceLine> tracedRun() {
     const std::string path = testkit::freshDir("sim-lines") + "/trace.jsonl";
     sim::SimSettings settings;
@@ -93,6 +93,8 @@ std::vector<testkit::TraceLine> tracedRun() {
                     break;
                 case 11: person.reload = true; session.stepFrame(person); break;
                 case 12: person.typed = {"beginVandrel"}; session.stepFrame(person); break;
+                // The first frame of a session taken back marks it (session_timeline.h).
+                case 13: person.rewoundFrom = 40; session.stepFrame(person); break;
                 default: session.stepFrame();
             }
         }

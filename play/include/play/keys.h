@@ -27,6 +27,9 @@ enum class KeyRole {
     Console,
     Pause,
     Reload,
+    FaceShotAgain,
+    StepBack,
+    NewBuildShot,
     Quit,
 };
 
@@ -43,7 +46,9 @@ inline constexpr std::array kKeyBindings{
     KeyBinding{"Space", KeyRole::Jump},          KeyBinding{"Left Shift", KeyRole::Boost},
     KeyBinding{"Left Ctrl", KeyRole::Handbrake}, KeyBinding{"F2", KeyRole::SettingsPage},
     KeyBinding{"`", KeyRole::Console},           KeyBinding{"P", KeyRole::Pause},
-    KeyBinding{"F5", KeyRole::Reload},           KeyBinding{"Escape", KeyRole::Quit},
+    KeyBinding{"F5", KeyRole::Reload},           KeyBinding{"R", KeyRole::FaceShotAgain},
+    KeyBinding{"Backspace", KeyRole::StepBack},  KeyBinding{"F6", KeyRole::NewBuildShot},
+    KeyBinding{"Escape", KeyRole::Quit},
 };
 
 struct RoleText {
@@ -64,6 +69,11 @@ inline constexpr std::array kRoleTexts{
     RoleText{KeyRole::Console, "open or close the host console (Enter runs the line; \"plugin reload\" reloads)"},
     RoleText{KeyRole::Pause, "pause or go on (simulated time stops)"},
     RoleText{KeyRole::Reload, "unload the plugin and load its library again from disk"},
+    RoleText{KeyRole::FaceShotAgain,
+             "face the shot again: back to just before it was fired (again: the shot before), paused until a key"},
+    RoleText{KeyRole::StepBack, "back three seconds (held: further), paused until a key"},
+    RoleText{KeyRole::NewBuildShot,
+             "load the library's new build and face the shot in progress again with it, from a fresh load"},
     RoleText{KeyRole::Quit, "close the console or the page if open; otherwise end the run"},
 };
 

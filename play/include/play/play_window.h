@@ -14,6 +14,7 @@
 #include <atomic>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/game_view.h"
@@ -24,7 +25,7 @@
 namespace play {
 
 // Changed with every change to PlayWindow, PlayOptions or FrameShown.
-inline constexpr int kPlayWindowVersion = 1;
+inline constexpr int kPlayWindowVersion = 2;
 
 struct PlayOptions {
     int frameHz = 120;
@@ -40,6 +41,17 @@ struct FrameShown {
     double simulatedSeconds = 0.0;
     bool pluginLoaded = true;
     std::string loadError;  // why the last load failed, while no plugin is loaded
+    // What the last reload loaded and how to start a drill, shown for a
+    // while after each load (`loads` counts them).
+    std::string reloadNote;
+    std::size_t loads = 0;
+};
+
+// A person's asking to take the session back.
+enum class Rewind {
+    ShotStart,     // to face the shot in progress (or, not fired yet, the one before) again
+    Back,          // a few seconds back, once a press (held, the key repeats)
+    NewBuildShot,  // as ShotStart, on the library's new build
 };
 
 class PlayWindow {
@@ -58,6 +70,14 @@ public:
     virtual void consoleLine(const std::string& line) = 0;
     // After the drill: shows how it ended until the person closes the window.
     virtual void linger(const std::string& message) = 0;
+    // What the person asked to go back to since the last frame given, and
+    // how many times (the Back key held repeats); none: nothing asked.
+    virtual std::optional<std::pair<Rewind, int>> takeRewind() = 0;
+    // The session was taken back: shows `message` and holds the frames,
+    // the car in the person's hands, until they press a key.
+    virtual void rewound(const std::string& message) = 0;
+    // A message on the screen for a few seconds (and in the window's console).
+    virtual void notice(const std::string& message) = 0;
     // "window closed", "quit key"; empty while the run goes on.
     virtual std::string endedBy() const = 0;
 };

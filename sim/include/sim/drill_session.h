@@ -33,6 +33,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/host.h"
 #include "host/loader.h"
@@ -72,6 +73,29 @@ public:
     void stepFrame(const FrameActions& actions);
     // A run played again ends after the frames its recording had, as it did.
     void endAt(std::int64_t frames, RunEnd end, std::string stoppedBy);
+
+    // A session played again up to a moment of its own, to go on from
+    // there (session_timeline.h), hears nothing and writes no trace until
+    // it catches up: then it takes the run's trace and listeners.
+    void rejoin(TraceWriter* trace, SessionListeners listeners);
+    // Before a session is dropped for another: it writes nothing more and
+    // tells nobody, not even at its unload.
+    void abandon();
+
+    // Where each shot of the session's drills began: the frame after the
+    // drill staged the ball and planned the shot (its "SPEED == " line),
+    // with the number the HUD will count it by, and whether it was fired.
+    struct ShotStart {
+        std::int64_t frame = 0;
+        int number = 0;
+        bool fired = false;
+    };
+    const std::vector<ShotStart>& shotStarts() const { return shotStarts_; }
+    // How many times the library has been loaded (the first load included).
+    std::size_t loads() const { return loads_; }
+    // What the last reload that worked loaded: the file, when it was built,
+    // and how to start a drill; empty before any reload.
+    const std::string& reloadNote() const { return reloadNote_; }
     // Unloads the plugin and tells how the drill went; `stoppedBy` says what
     // interrupted a run that neither completed nor timed out.
     RunResult finish(std::string stoppedBy = {});
@@ -90,10 +114,12 @@ private:
     void setUpWorld();
     void listen();
     void load();
+    void openPlugin();
     Vector ballisticShotOf(Vector start, Vector target, float speed);
 
     // ------------------------------------------------ what the journal shows
     void observe(const host::JournalRecord& record);
+    void noteShotStart(const host::JournalRecord& record);
     void echoConsoleLine(const std::string& line);
     TraceSession traceSession();
 
@@ -127,6 +153,9 @@ private:
     ShotLog shotLog_;
     std::optional<host::LoadedPlugin> plugin_;
     std::string loadError_;
+    std::size_t loads_ = 0;
+    std::string reloadNote_;
+    std::vector<ShotStart> shotStarts_;
     std::unique_ptr<PageScreen> pageScreen_;  // made when the page is first shown after a load
 
     RunResult result_;           // filled in as the session goes

@@ -9,6 +9,8 @@
 // be played again to the byte.
 
 #include <cfloat>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,9 @@ struct PageActions {
 };
 
 struct FrameActions {
+    // The session was taken back to this frame from frame `*rewoundFrom`:
+    // nothing is done, the trace marks where the run rejoined.
+    std::optional<std::int64_t> rewoundFrom;
     ControllerInput drive{};
     std::vector<std::string> typed;  // run by the console in order, at the frame's start
     bool reload = false;             // unload the plugin and load its library again, at the frame's start

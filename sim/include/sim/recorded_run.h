@@ -39,6 +39,7 @@ struct RecordedRun {
     // What changed in a frame: the driver's input and the page hold from the
     // frame they changed in until they change again.
     struct Change {
+        std::optional<std::int64_t> rewoundFrom;
         bool reload = false;
         std::vector<std::string> typed;
         std::optional<ControllerInput> drive;

@@ -32,6 +32,9 @@ public:
 
     // After each frame, with what it left in the world and on the canvas.
     void frame(const host::World& world, const host::Canvas& canvas);
+    // Keeps the first `frames` frames only (a run taken back to an earlier
+    // moment), as if the later ones had never been taken.
+    void keepFrames(std::int64_t frames);
 
     std::int64_t frames() const { return static_cast<std::int64_t>(drawingOfFrame_.size()); }
     // Per frame: X, Y, Z rounded to whole units (0 where there was none).
@@ -55,6 +58,8 @@ public:
     bool limitReached() const { return hudHeldFrom_.has_value() || framesCut_; }
 
 private:
+    void take(const std::int32_t* ball, bool ballThere, const std::int32_t* carValues, bool carThere,
+              const std::vector<host::CanvasText>& texts);
     void reserveFrames();
     // The drawing's index, or -1 when it is new and `room` bytes cannot take it.
     std::int32_t drawingIndex(const std::vector<host::CanvasText>& texts, std::uint64_t room);

@@ -80,6 +80,8 @@ public:
     // The HUD as the latest drawing left it.
     HudReading hud() const;
     const std::optional<double>& completedAt() const { return hud_.completedAt; }
+    // The attempts the latest drawing counted.
+    int hudAttempts() const { return hud_.attempts; }
 
 private:
     void readHudText(double t, std::string_view text);

@@ -17,6 +17,8 @@
 
 namespace sim {
 
+class LibraryCopies;
+
 // Who drives the car: the keeper bot, or a person (at the play window, or
 // played again from their recorded run).
 enum class Driver { Bot, Person };
@@ -43,6 +45,10 @@ struct SimSettings {
     // Makes the settings page's screen when a person first shows it; none:
     // a shown page is not drawn.
     PageScreenMaker pageScreens;
+    // Where each load takes the library from: private copies of it
+    // (library_copies.h), which must outlive the session; none: the file
+    // itself.
+    LibraryCopies* libraries = nullptr;
 
     std::uint64_t traceLimitBytes() const;
     std::uint64_t replayLimitBytes() const;

@@ -18,6 +18,8 @@ public:
     TraceDigest& operator=(const TraceDigest&) = delete;
 
     void take(std::string_view bytes);
+    // Forgets every byte taken.
+    void reset();
     // Of every byte taken so far.
     std::string hex() const;
 

@@ -64,6 +64,10 @@ inline constexpr SimKind<1> kTyped{"typed", {{{"line", FieldType::Text}}}};
 // At a person's asking, the plugin unloaded and its library loaded again at
 // the start of the frame, and whether it loaded.
 inline constexpr SimKind<1> kReload{"reload", {{{"loaded", FieldType::Flag}}}};
+// The session was taken back to this frame (a person's rewind): what came
+// after it, up to frame `from`, was dropped, and the run goes on from here.
+// Written at the start of the frame it rejoined, before the frame's actions.
+inline constexpr SimKind<1> kRewind{"rewind", {{{"from", FieldType::Count}}}};
 // The settings page shown or hidden, or its pointer moved, pressed or let
 // go; while shown, the page runs a frame after each simulated frame.
 inline constexpr SimKind<3> kPage{
@@ -89,7 +93,8 @@ struct SimKindView {
     constexpr SimKindView(const SimKind<N>& kind) : name(kind.name), fields(kind.fields) {}
 };
 
-inline constexpr std::array<SimKindView, 9> kSimKinds{kInput, kDrive, kTyped, kReload, kPage, kTouch, kGoal, kClear, kEnd};
+inline constexpr std::array<SimKindView, 10> kSimKinds{kInput, kDrive,  kTyped, kReload, kRewind,
+                                                       kPage,  kTouch, kGoal,  kClear,  kEnd};
 
 // The kind of that name, if the vocabulary has one.
 constexpr std::optional<SimKindView> simKindNamed(std::string_view name) {

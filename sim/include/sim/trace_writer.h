@@ -67,6 +67,23 @@ public:
     // outlive the writer.
     void checkAgainst(TraceCheck* check) { check_ = check; }
 
+    // Where the next line goes, once the session line is written (before
+    // it, lines are held back and have no place yet): for rewindTo().
+    std::optional<std::uint64_t> position() const {
+        return sessionWritten_ ? std::optional<std::uint64_t>(taken_) : std::nullopt;
+    }
+    // Drops every line from `position` on (none: every line, the session
+    // line and those held back too), for a run taken back to an earlier
+    // moment: what it writes next follows what it had written up to there.
+    // The end line's digest is then taken again from the file. False when
+    // the lines cannot be dropped (while checked, or on Windows).
+    bool rewindTo(std::optional<std::uint64_t> position);
+    bool rewindable() const { return check_ == nullptr && !ended_; }
+    // Ends the check (checkAgainst) where the trace stands now, without
+    // holding the rest of the recording to it: a run that leaves its
+    // recording on purpose (a person takes over).
+    void stopChecking();
+
     // Writes out what is gathered and ends the check, if any; commit() does
     // it too.
     void settle();
@@ -109,6 +126,7 @@ private:
     bool heldCut_ = false;  // a held line did not fit the limit: none after it is held
     bool ended_ = false;
     TraceDigest digest_;
+    bool digestStale_ = false;  // lines were dropped: the digest is taken again from the file
     TraceCheck* check_ = nullptr;
 };
 
