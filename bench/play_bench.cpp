@@ -2,7 +2,9 @@
 // session's step with the real plugin and a person's actions (the settings
 // page shown under the pointer), then the keeper's view, the HUD and the page
 // drawn at 1280x720 by SDL's software renderer into a surface. Split into
-// the step and the drawing, so a slow figure says which half to profile.
+// the step and the drawing, so a slow figure says which half to profile;
+// the drawing also with nothing kept from frame to frame (every shape drawn
+// afresh).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -43,13 +45,13 @@ struct PlayedSession {
     std::unique_ptr<sim::DrillSession> session;
     sim::FrameActions actions;
 
-    PlayedSession() {
+    explicit PlayedSession(play::HudLayer::Keeping keeping = play::HudLayer::Keeping::View) {
         sim::SimSettings settings;
         settings.pluginPath = VANDREL_PLUGIN_PATH;
         settings.seed = 1;
         settings.driver = sim::Driver::Person;
         settings.pageScreens = play::pageLayers(target.renderer, &page);
-        hud = std::make_unique<play::HudLayer>(target.renderer, target.surface->format->format);
+        hud = std::make_unique<play::HudLayer>(target.renderer, target.surface->format->format, keeping);
         session = std::make_unique<sim::DrillSession>(settings);
         session->startDrill();
         actions.drive.Throttle = 1.0f;
@@ -78,13 +80,16 @@ void playedStep(benchmark::State& state) {
     for (auto _ : state) played.step();
 }
 
-void playedDrawing(benchmark::State& state) {
-    PlayedSession played;
+void playedDrawing(benchmark::State& state, play::HudLayer::Keeping keeping) {
+    PlayedSession played(keeping);
     for (auto _ : state) played.draw();
 }
 
 BENCHMARK(playedFrame)->Name("play/frame")->Unit(benchmark::kMillisecond);
 BENCHMARK(playedStep)->Name("play/step")->Unit(benchmark::kMillisecond);
-BENCHMARK(playedDrawing)->Name("play/draw")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(playedDrawing, kept, play::HudLayer::Keeping::View)->Name("play/draw")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(playedDrawing, nothing_kept, play::HudLayer::Keeping::Nothing)
+    ->Name("play/draw_nothing_kept")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -19,8 +19,8 @@ constexpr ImU32 kNoticeText = IM_COL32(255, 255, 255, 255);
 
 }  // namespace
 
-HudLayer::HudLayer(SDL_Renderer* renderer, Uint32 targetFormat)
-    : renderer_(renderer), targetFormat_(targetFormat), context_(ImGui::CreateContext()) {
+HudLayer::HudLayer(SDL_Renderer* renderer, Uint32 targetFormat, Keeping keeping)
+    : renderer_(renderer), targetFormat_(targetFormat), keeping_(keeping), context_(ImGui::CreateContext()) {
     host::ui::ContextScope scope(context_);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
@@ -87,7 +87,7 @@ std::size_t HudLayer::stillPart(const std::vector<host::ViewShape>& scene) {
     previous_ = scene;
     if (cacheFits) return stillCount_;
     stillCount_ = 0;
-    if (common < kLeastCached) return 0;
+    if (keeping_ == Keeping::Nothing || common < kLeastCached) return 0;
     if (stillPicture_ == nullptr) {
         // In the target's own pixel format, so each frame's copy is a copy
         // of memory, not a conversion of every pixel.

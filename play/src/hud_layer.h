@@ -22,9 +22,15 @@ namespace play {
 
 class HudLayer {
 public:
+    // What may be kept in a picture from one frame to the next.
+    enum class Keeping {
+        Nothing,  // every shape drawn each frame
+        View,     // the view's still part
+    };
+
     // `targetFormat`: the pixel format of what the renderer draws into (the
     // window's surface).
-    HudLayer(SDL_Renderer* renderer, Uint32 targetFormat);
+    HudLayer(SDL_Renderer* renderer, Uint32 targetFormat, Keeping keeping = Keeping::View);
     ~HudLayer();
     HudLayer(const HudLayer&) = delete;
     HudLayer& operator=(const HudLayer&) = delete;
@@ -43,6 +49,7 @@ private:
 
     SDL_Renderer* renderer_;
     Uint32 targetFormat_;
+    Keeping keeping_;
     ImGuiContext* context_;
     float fontPixels_ = 0.0f;
     ImFont* hudFont_ = nullptr;
