@@ -3,8 +3,8 @@
 // page shown under the pointer), then the keeper's view, the HUD and the page
 // drawn at 1280x720 by SDL's software renderer into a surface. Split into
 // the step and the drawing, so a slow figure says which half to profile;
-// the drawing also with nothing kept from frame to frame (every shape drawn
-// afresh).
+// the drawing also with nothing kept from frame to frame (every shape and
+// text drawn afresh) and with the view's still part alone kept.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -45,7 +45,7 @@ struct PlayedSession {
     std::unique_ptr<sim::DrillSession> session;
     sim::FrameActions actions;
 
-    explicit PlayedSession(play::HudLayer::Keeping keeping = play::HudLayer::Keeping::View) {
+    explicit PlayedSession(play::HudLayer::Keeping keeping = play::HudLayer::Keeping::ViewAndTexts) {
         sim::SimSettings settings;
         settings.pluginPath = VANDREL_PLUGIN_PATH;
         settings.seed = 1;
@@ -66,13 +66,17 @@ struct PlayedSession {
     }
 };
 
+// With the share of frames whose HUD texts were copied, not drawn.
 void playedFrame(benchmark::State& state) {
     PlayedSession played;
+    double textsKept = 0.0;
     for (auto _ : state) {
         played.step();
         played.draw();
         if (played.session->over()) state.SkipWithError("the drill ended under the benchmark");
+        textsKept += played.hud->textsKept() ? 1.0 : 0.0;
     }
+    state.counters["texts_kept"] = benchmark::Counter(textsKept, benchmark::Counter::kAvgIterations);
 }
 
 void playedStep(benchmark::State& state) {
@@ -87,7 +91,12 @@ void playedDrawing(benchmark::State& state, play::HudLayer::Keeping keeping) {
 
 BENCHMARK(playedFrame)->Name("play/frame")->Unit(benchmark::kMillisecond);
 BENCHMARK(playedStep)->Name("play/step")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(playedDrawing, kept, play::HudLayer::Keeping::View)->Name("play/draw")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(playedDrawing, kept, play::HudLayer::Keeping::ViewAndTexts)
+    ->Name("play/draw")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(playedDrawing, view_kept, play::HudLayer::Keeping::View)
+    ->Name("play/draw_view_kept")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(playedDrawing, nothing_kept, play::HudLayer::Keeping::Nothing)
     ->Name("play/draw_nothing_kept")
     ->Unit(benchmark::kMillisecond);
