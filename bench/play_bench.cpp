@@ -3,8 +3,8 @@
 // page shown under the pointer), then the keeper's view, the HUD and the page
 // drawn at 1280x720 by SDL's software renderer into a surface. Split into
 // the step and the drawing, so a slow figure says which half to profile;
-// the drawing also with nothing kept from frame to frame (every shape and
-// text drawn afresh) and with the view's still part alone kept.
+// the drawing also with nothing kept from frame to frame (every shape, text
+// and the page drawn afresh) and with the view's still part alone kept.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -50,7 +50,7 @@ struct PlayedSession {
         settings.pluginPath = VANDREL_PLUGIN_PATH;
         settings.seed = 1;
         settings.driver = sim::Driver::Person;
-        settings.pageScreens = play::pageLayers(target.renderer, &page);
+        settings.pageScreens = play::pageLayers(target.renderer, &page, target.surface->format->format);
         hud = std::make_unique<play::HudLayer>(target.renderer, target.surface->format->format, keeping);
         session = std::make_unique<sim::DrillSession>(settings);
         session->startDrill();
@@ -58,6 +58,7 @@ struct PlayedSession {
         actions.page.shown = true;
         actions.page.pointer = Vector2F{640.0f, 640.0f};
         while (session->simulatedSeconds() < 1.0) step();
+        if (page != nullptr) page->keepPixels(keeping == play::HudLayer::Keeping::ViewAndTexts);
     }
     void step() { session->stepFrame(actions); }
     void draw() {
@@ -66,17 +67,20 @@ struct PlayedSession {
     }
 };
 
-// With the share of frames whose HUD texts were copied, not drawn.
+// With the share of frames whose HUD texts and page were copied, not drawn.
 void playedFrame(benchmark::State& state) {
     PlayedSession played;
     double textsKept = 0.0;
+    double pageKept = 0.0;
     for (auto _ : state) {
         played.step();
         played.draw();
         if (played.session->over()) state.SkipWithError("the drill ended under the benchmark");
         textsKept += played.hud->textsKept() ? 1.0 : 0.0;
+        pageKept += played.page != nullptr && played.page->pixelsKept() ? 1.0 : 0.0;
     }
     state.counters["texts_kept"] = benchmark::Counter(textsKept, benchmark::Counter::kAvgIterations);
+    state.counters["page_kept"] = benchmark::Counter(pageKept, benchmark::Counter::kAvgIterations);
 }
 
 void playedStep(benchmark::State& state) {

@@ -1,5 +1,5 @@
 // What the play window keeps from frame to frame (the view's still part, the
-// HUD's texts over it) against the same frames drawn
+// HUD's texts over it, the settings page) against the same frames drawn
 // afresh, pixel for pixel, over a played drill and over frames that change
 // one kept thing at a time: a kept picture not drawn again when it should
 // have been shows as a stale pixel.
@@ -47,8 +47,9 @@ struct Case {
     int frames;
     // Changes the frame the session made; `i` counts from 0.
     void (*vary)(int i, Frame& frame);
-    // Whether frames of this case are expected to keep the texts.
+    // Whether frames of this case are expected to keep the texts and the page.
     bool keepsTexts;
+    bool keepsPage;
 };
 
 const Case kCases[] = {
@@ -58,34 +59,34 @@ const Case kCases[] = {
          const int step = (i / 40) % 6;
          frame.pointer = Vector2F{300.0f + 120.0f * static_cast<float>(step), 575.0f + 22.0f * static_cast<float>(step)};
      },
-     true},
+     true, true},
     {"an arena shape changes colour, then one goes", 60,
      [](int i, Frame& frame) {
          if (i >= 20) frame.scene[1].color.G = 200.0f;
          if (i >= 40) frame.scene.erase(frame.scene.begin() + 2);
      },
-     true},
+     true, true},
     {"the texts change and move", 60,
      [](int i, Frame& frame) {
          ASSERT_FALSE(frame.canvas.texts.empty());
          if (i >= 20) frame.canvas.texts.front().text += " 7";
          if (i >= 40) frame.canvas.texts.front().position.Y += 3.0f;
      },
-     true},
+     true, true},
     {"a ball crosses the texts", 60,
      [](int i, Frame& frame) { frame.scene.push_back(disc(40.0f + 12.0f * static_cast<float>(i), 60.0f, 18.0f)); },
-     true},
+     true, true},
     {"a ball crosses under the page", 60,
      [](int i, Frame& frame) { frame.scene.push_back(disc(700.0f, 500.0f + 4.0f * static_cast<float>(i), 25.0f)); },
-     true},
+     true, false},
     {"a notice shows, then the page hides and shows again", 60,
      [](int i, Frame& frame) {
          if (i >= 15) frame.notices = {"Paused: press P to go on"};
          frame.pageShown = i < 30 || i >= 45;
      },
-     true},
+     true, true},
     {"the window drawn at another size for a while, as when resized", 60,
-     [](int i, Frame& frame) { frame.scale = i >= 20 && i < 40 ? 0.8f : 1.0f; }, true},
+     [](int i, Frame& frame) { frame.scale = i >= 20 && i < 40 ? 0.8f : 1.0f; }, true, true},
 };
 
 class KeptDrawing : public testing::TestWithParam<Case> {
@@ -106,7 +107,7 @@ protected:
         settings.pluginPath = VANDREL_PLUGIN_PATH;
         settings.seed = 3;
         settings.driver = sim::Driver::Person;
-        settings.pageScreens = play::pageLayers(renderer_, &page_);
+        settings.pageScreens = play::pageLayers(renderer_, &page_, format);
         session_ = std::make_unique<sim::DrillSession>(settings);
         session_->startDrill();
         // A second in, the first shot being set up, the page made.
@@ -132,11 +133,15 @@ protected:
         session_->stepFrame(actions);
     }
 
-    // The frame drawn by `hud` and, if shown, the page, into `pixels`.
-    void draw(play::HudLayer& hud, const Frame& frame, std::vector<Uint32>& pixels) {
+    // The frame drawn by `hud` and, if shown, the page (kept or drawn),
+    // into `pixels`.
+    void draw(play::HudLayer& hud, const Frame& frame, bool keepPage, std::vector<Uint32>& pixels) {
         SDL_RenderSetScale(renderer_, frame.scale, frame.scale);
         hud.draw(frame.scene, frame.canvas, frame.notices);
-        if (frame.pageShown) page_->render();
+        if (frame.pageShown) {
+            page_->keepPixels(keepPage);
+            page_->render();
+        }
         SDL_RenderFlush(renderer_);
         pixels.resize(static_cast<std::size_t>(surface_->w) * static_cast<std::size_t>(surface_->h));
         for (int y = 0; y < surface_->h; ++y) {
@@ -147,6 +152,7 @@ protected:
     }
 
     static std::string firstDifference(const std::vector<Uint32>& got, const std::vector<Uint32>& want) {
+        if (got == want) return "";
         for (std::size_t i = 0; i < got.size(); ++i) {
             if (got[i] != want[i]) {
                 char text[96];
@@ -170,6 +176,7 @@ protected:
 TEST_P(KeptDrawing, EveryFrameIsTheFrameDrawnAfresh) {
     const Case& c = GetParam();
     int textsKept = 0;
+    int pageKept = 0;
     Vector2F pointer{640.0f, 640.0f};
     std::vector<Uint32> kept;
     std::vector<Uint32> viewKept;
@@ -185,26 +192,32 @@ TEST_P(KeptDrawing, EveryFrameIsTheFrameDrawnAfresh) {
         ASSERT_FALSE(HasFatalFailure());
         pointer = frame.pointer;
 
-        draw(*kept_, frame, kept);
+        draw(*kept_, frame, true, kept);
         const bool keptTexts = kept_->textsKept();
+        const bool keptPage = page_->pixelsKept();
         // Scaled, the view's still part is a picture stretched, as it was
         // before anything else was kept, which drawn afresh would differ:
         // there the frame is held to that.
-        draw(*viewKept_, frame, viewKept);
+        draw(*viewKept_, frame, false, viewKept);
         ASSERT_EQ(firstDifference(kept, viewKept), "") << "frame " << i << ", against the view's still part alone kept";
         if (frame.scale == 1.0f) {
-            draw(*fresh_, frame, fresh);
+            draw(*fresh_, frame, false, fresh);
             ASSERT_EQ(firstDifference(kept, fresh), "") << "frame " << i << ", against nothing kept";
         }
 
         if (frame.scale != 1.0f) {
             EXPECT_FALSE(keptTexts) << "frame " << i << ": texts copied into a scaled frame";
+            EXPECT_FALSE(keptPage) << "frame " << i << ": the page copied into a scaled frame";
         }
         textsKept += keptTexts ? 1 : 0;
+        pageKept += keptPage ? 1 : 0;
     }
     // Else the frames above compared nothing kept.
     if (c.keepsTexts) {
         EXPECT_GT(textsKept, c.frames / 3);
+    }
+    if (c.keepsPage) {
+        EXPECT_GT(pageKept, c.frames / 3);
     }
 }
 
