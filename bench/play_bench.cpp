@@ -2,7 +2,9 @@
 // session's step with the real plugin and a person's actions (the settings
 // page shown under the pointer), then the keeper's view, the HUD and the page
 // drawn at 1280x720 by SDL's software renderer into a surface. Split into
-// the step and the drawing, so a slow figure says which half to profile.
+// the step and the drawing, so a slow figure says which half to profile;
+// the drawing also with nothing kept from frame to frame (every shape, text
+// and the page drawn afresh) and with the view's still part alone kept.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -43,19 +45,20 @@ struct PlayedSession {
     std::unique_ptr<sim::DrillSession> session;
     sim::FrameActions actions;
 
-    PlayedSession() {
+    explicit PlayedSession(play::HudLayer::Keeping keeping = play::HudLayer::Keeping::ViewAndTexts) {
         sim::SimSettings settings;
         settings.pluginPath = VANDREL_PLUGIN_PATH;
         settings.seed = 1;
         settings.driver = sim::Driver::Person;
-        settings.pageScreens = play::pageLayers(target.renderer, &page);
-        hud = std::make_unique<play::HudLayer>(target.renderer, target.surface->format->format);
+        settings.pageScreens = play::pageLayers(target.renderer, &page, target.surface->format->format);
+        hud = std::make_unique<play::HudLayer>(target.renderer, target.surface->format->format, keeping);
         session = std::make_unique<sim::DrillSession>(settings);
         session->startDrill();
         actions.drive.Throttle = 1.0f;
         actions.page.shown = true;
         actions.page.pointer = Vector2F{640.0f, 640.0f};
         while (session->simulatedSeconds() < 1.0) step();
+        if (page != nullptr) page->keepPixels(keeping == play::HudLayer::Keeping::ViewAndTexts);
     }
     void step() { session->stepFrame(actions); }
     void draw() {
@@ -64,13 +67,20 @@ struct PlayedSession {
     }
 };
 
+// With the share of frames whose HUD texts and page were copied, not drawn.
 void playedFrame(benchmark::State& state) {
     PlayedSession played;
+    double textsKept = 0.0;
+    double pageKept = 0.0;
     for (auto _ : state) {
         played.step();
         played.draw();
         if (played.session->over()) state.SkipWithError("the drill ended under the benchmark");
+        textsKept += played.hud->textsKept() ? 1.0 : 0.0;
+        pageKept += played.page != nullptr && played.page->pixelsKept() ? 1.0 : 0.0;
     }
+    state.counters["texts_kept"] = benchmark::Counter(textsKept, benchmark::Counter::kAvgIterations);
+    state.counters["page_kept"] = benchmark::Counter(pageKept, benchmark::Counter::kAvgIterations);
 }
 
 void playedStep(benchmark::State& state) {
@@ -78,13 +88,21 @@ void playedStep(benchmark::State& state) {
     for (auto _ : state) played.step();
 }
 
-void playedDrawing(benchmark::State& state) {
-    PlayedSession played;
+void playedDrawing(benchmark::State& state, play::HudLayer::Keeping keeping) {
+    PlayedSession played(keeping);
     for (auto _ : state) played.draw();
 }
 
 BENCHMARK(playedFrame)->Name("play/frame")->Unit(benchmark::kMillisecond);
 BENCHMARK(playedStep)->Name("play/step")->Unit(benchmark::kMillisecond);
-BENCHMARK(playedDrawing)->Name("play/draw")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(playedDrawing, kept, play::HudLayer::Keeping::ViewAndTexts)
+    ->Name("play/draw")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(playedDrawing, view_kept, play::HudLayer::Keeping::View)
+    ->Name("play/draw_view_kept")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(playedDrawing, nothing_kept, play::HudLayer::Keeping::Nothing)
+    ->Name("play/draw_nothing_kept")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

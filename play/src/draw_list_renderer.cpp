@@ -18,7 +18,74 @@ float along(ImVec2 from, ImVec2 to, float y) {
     return to.y == from.y ? from.x : from.x + (to.x - from.x) * (y - from.y) / (to.y - from.y);
 }
 
+bool meet(const PixelBox& a, const PixelBox& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
 }  // namespace
+
+void addTriangleBoxes(const ImDrawList& list, std::vector<PixelBox>& boxes) {
+    // Far beyond any target, and where a float still fits an int; a
+    // coordinate that is not a number reaches as far.
+    static constexpr float kFar = 1.0e7f;
+    const auto down = [](float v) { return static_cast<int>(std::floor(v >= -kFar ? std::min(v, kFar) : -kFar)); };
+    const auto up = [](float v) { return static_cast<int>(std::ceil(v <= kFar ? std::max(v, -kFar) : kFar)); };
+    const ImDrawVert* vertices = list.VtxBuffer.Data;
+    for (const ImDrawCmd& command : list.CmdBuffer) {
+        if (command.UserCallback != nullptr || command.ElemCount == 0) continue;
+        const ImVec4& clip = command.ClipRect;
+        const ImDrawIdx* indices = list.IdxBuffer.Data + command.IdxOffset;
+        for (unsigned int i = 0; i + 2 < command.ElemCount; i += 3) {
+            const ImVec2& a = vertices[command.VtxOffset + indices[i]].pos;
+            const ImVec2& b = vertices[command.VtxOffset + indices[i + 1]].pos;
+            const ImVec2& c = vertices[command.VtxOffset + indices[i + 2]].pos;
+            const PixelBox box{
+                std::max(down(std::min({a.x, b.x, c.x})) - 1, down(clip.x)),
+                std::max(down(std::min({a.y, b.y, c.y})) - 1, down(clip.y)),
+                std::min(up(std::max({a.x, b.x, c.x})) + 1, up(clip.z)),
+                std::min(up(std::max({a.y, b.y, c.y})) + 1, up(clip.w)),
+            };
+            if (box.left < box.right && box.top < box.bottom) boxes.push_back(box);
+        }
+    }
+}
+
+PixelBox boundsOf(const std::vector<PixelBox>& boxes) {
+    if (boxes.empty()) return {};
+    PixelBox all = boxes.front();
+    for (const PixelBox& box : boxes) {
+        all.left = std::min(all.left, box.left);
+        all.top = std::min(all.top, box.top);
+        all.right = std::max(all.right, box.right);
+        all.bottom = std::max(all.bottom, box.bottom);
+    }
+    return all;
+}
+
+bool boxesMeet(const std::vector<PixelBox>& a, const std::vector<PixelBox>& b) {
+    if (a.empty() || b.empty() || !meet(boundsOf(a), boundsOf(b))) return false;
+    const PixelBox allOfB = boundsOf(b);
+    for (const PixelBox& box : a) {
+        if (!meet(box, allOfB)) continue;
+        for (const PixelBox& other : b) {
+            if (meet(box, other)) return true;
+        }
+    }
+    return false;
+}
+
+bool drawsOneToOne(SDL_Renderer* renderer, int width, int height) {
+    int outputWidth = 0;
+    int outputHeight = 0;
+    if (SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight) != 0) return false;
+    float xScale = 0.0f;
+    float yScale = 0.0f;
+    SDL_RenderGetScale(renderer, &xScale, &yScale);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer, &viewport);
+    return outputWidth == width && outputHeight == height && xScale == 1.0f && yScale == 1.0f && viewport.x == 0 &&
+           viewport.y == 0 && viewport.w == width && viewport.h == height;
+}
 
 DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, ImVec2 whitePixel, int width, int height)
     : renderer_(renderer), white_(whitePixel), width_(width), height_(height) {}

@@ -21,6 +21,30 @@
 
 namespace play {
 
+// A rectangle of pixels, its right column and bottom row excluded.
+struct PixelBox {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// Appends a box for each triangle of the list, holding every pixel drawing
+// it may touch (its corners' bounds with a pixel to spare, within its
+// command's clip rectangle); a triangle wholly clipped away adds none.
+void addTriangleBoxes(const ImDrawList& list, std::vector<PixelBox>& boxes);
+
+// Whether a box of one set meets a box of the other.
+bool boxesMeet(const std::vector<PixelBox>& a, const std::vector<PixelBox>& b);
+
+// The smallest box holding all of them (an empty box for none).
+PixelBox boundsOf(const std::vector<PixelBox>& boxes);
+
+// Whether the renderer draws a target of this size one to one (not scaled
+// to a window of another size, nor offset), so that what it drew can be
+// read back and copied in the same coordinates.
+bool drawsOneToOne(SDL_Renderer* renderer, int width, int height);
+
 class DrawListRenderer {
 public:
     // `whitePixel`: the atlas's white pixel (ImFontAtlas::TexUvWhitePixel)
