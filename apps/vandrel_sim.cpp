@@ -95,6 +95,12 @@ sim::SessionListeners liveLines(const CliOptions& options, ReportPrinter& printe
 // The refusal of a recording this plugin does not play again, with the two
 // lines where the runs part.
 void complainOfParting(const std::string& recording, const sim::TraceCheck::Parting& parting) {
+    if (parting.recordingChanged) {
+        complain(fmt::format("--inputs: {} changed on disk while it was played, so where the run parts from it is not "
+                             "known; nothing written",
+                             quotedPath(recording)));
+        return;
+    }
     complain(fmt::format("--inputs: {} cannot be played again with this plugin: its run parts from the recording at "
                          "trace line {}; nothing written (to see how another build's run differs, add --compare "
                          "OTHER_LIBRARY)",
@@ -338,7 +344,7 @@ std::optional<int> ProgramRun::openTrace() {
     if (tracePath.empty() && !checking) return std::nullopt;
     try {
         trace_ = std::make_unique<sim::TraceWriter>(tracePath, options_.sim.traceLimitBytes(), &stopRequested());
-        if (checking) trace_->checkAgainst(&check_.emplace(options_.inputsPath, &stopRequested()));
+        if (checking) trace_->checkAgainst(&check_.emplace(options_.recording->print, &stopRequested()));
     } catch (const std::exception& e) {
         complain(std::string(checking && tracePath.empty() ? "--inputs: " : "--trace: ") + e.what());
         return failedCode();

@@ -22,6 +22,8 @@ TraceDigest::~TraceDigest() = default;
 
 void TraceDigest::take(std::string_view bytes) { XXH3_64bits_update(state_->xxh3, bytes.data(), bytes.size()); }
 
-std::string TraceDigest::hex() const { return fmt::format("{:016x}", XXH3_64bits_digest(state_->xxh3)); }
+std::uint64_t TraceDigest::value() const { return XXH3_64bits_digest(state_->xxh3); }
+
+std::string TraceDigest::hex() const { return fmt::format("{:016x}", value()); }
 
 }  // namespace sim
