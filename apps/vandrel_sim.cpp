@@ -266,13 +266,15 @@ private:
 // Every output is checked before anything is written: none may name
 // another, or the plugin, or the recording played again.
 std::optional<int> ProgramRun::checkOutputs() {
-    plan_ = planOutputs(outputsOf(options_), options_.sim.pluginPath, "--plugin", options_.outDir);
+    plan_ = planOutputs(outputsOf(options_), {options_.sim.pluginPath, "the plugin library that --plugin loads"},
+                        options_.outDir);
     if (!plan_.refusal.empty()) {
         complain(plan_.refusal);
         return plan_.refusalCode;
     }
     if (options_.recording) {
-        const OutputPlan againstRecording = planOutputs(outputsOf(options_), options_.inputsPath, "--inputs", options_.outDir);
+        const OutputPlan againstRecording = planOutputs(
+            outputsOf(options_), {options_.inputsPath, "the recording that --inputs plays again"}, options_.outDir);
         if (!againstRecording.refusal.empty()) {
             complain(againstRecording.refusal);
             return 2;
@@ -310,7 +312,8 @@ std::optional<int> ProgramRun::lockOutputs() {
 // before anything of this run is touched.
 std::optional<int> ProgramRun::startComparison() {
     if (options_.compareWith.empty()) return std::nullopt;
-    const OutputPlan againstBaseline = planOutputs(outputsOf(options_), options_.compareWith, "--compare", options_.outDir);
+    const OutputPlan againstBaseline = planOutputs(
+        outputsOf(options_), {options_.compareWith, "the plugin library that --compare loads"}, options_.outDir);
     if (!againstBaseline.refusal.empty()) {
         complain(againstBaseline.refusal);
         return 2;
