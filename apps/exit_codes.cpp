@@ -26,8 +26,9 @@ constexpr std::array kSim{
     ExitCodeRow{"2",
                 "The command line is wrong: an unknown option, a bad or out-of-range value, two outputs naming the same "
                 "file, an output naming the plugin library or the `--inputs` recording, or a console command in "
-                "`--exec` that the console refused. Or the `--inputs` recording cannot be played again: not a trace of "
-                "this format, cut short, edited, or another plugin's (its run parts from the recording). Or another run "
+                "`--exec` that the console refused. Or the `--inputs` recording cannot be played again: not a regular "
+                "file (a folder, a pipe, a device), not a trace of this format, a line longer than any of its kind, cut "
+                "short, edited, or another plugin's (its run parts from the recording). Or another run "
                 "is writing one of the outputs (the message names the output and that run's process id), found before "
                 "the plugin loads. Nothing is written and no folder is left."},
     ExitCodeRow{"129, 130, 143",

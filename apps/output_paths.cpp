@@ -46,12 +46,11 @@ bool insideFolder(const std::string& path, const std::string& folder) {
 
 }  // namespace
 
-OutputPlan planOutputs(std::vector<NamedOutput> outputs, const std::string& pluginPath, const std::string& pluginOrigin,
-                       const std::string& madeFolder) {
+OutputPlan planOutputs(std::vector<NamedOutput> outputs, const ReadFile& read, const std::string& madeFolder) {
     for (std::size_t i = 0; i < outputs.size(); ++i) {
-        if (sameFile(outputs[i].path, pluginPath)) {
-            return refuse(outputs[i].option + ": " + quotedPath(outputs[i].path) +
-                              " is the plugin library that " + pluginOrigin + " loads; give the output a file of its own",
+        if (sameFile(outputs[i].path, read.path)) {
+            return refuse(outputs[i].option + ": " + quotedPath(outputs[i].path) + " is " + read.what +
+                              "; give the output a file of its own",
                           2);
         }
         for (std::size_t j = 0; j < i; ++j) {

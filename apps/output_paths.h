@@ -5,9 +5,9 @@
 // is reported at once rather than after a whole drill. Shared by vandrel-sim
 // and vandrel-pictures.
 //
-// The checks: no two outputs may be the same file, none may be the plugin
-// library the program loads (both exit 2: the command line contradicts
-// itself), none may be a folder, FIFO, device or looping link, and their
+// The checks: no two outputs may be the same file, none may be a file the
+// program reads, such as the plugin library it loads or the recording it
+// plays again (both exit 2: the command line contradicts itself), none may be a folder, FIFO, device or looping link, and their
 // folders must be there (exit 1), except the one folder the program makes
 // itself (--out), which is made only when the run is about to write into it.
 
@@ -31,10 +31,13 @@ struct OutputPlan {
     int refusalCode = 0;     // 2 for a command line that contradicts itself, 1 for a path that cannot be used
 };
 
-// `pluginOrigin` says where the plugin's path comes from, for the message
-// that refuses an output naming it ("--plugin", "vandrel-pictures").
-OutputPlan planOutputs(std::vector<NamedOutput> outputs, const std::string& pluginPath, const std::string& pluginOrigin,
-                       const std::string& madeFolder = {});
+// A file the program reads, which no output may name.
+struct ReadFile {
+    std::string path;
+    std::string what;  // for the message: "the plugin library that --plugin loads"
+};
+
+OutputPlan planOutputs(std::vector<NamedOutput> outputs, const ReadFile& read, const std::string& madeFolder = {});
 
 // The planned outputs, open. Each is written whole and put in place by put(),
 // or left as it was when the program ends without putting it.

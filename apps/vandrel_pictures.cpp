@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
     std::vector<NamedOutput> pictures;
     if (!settingsPng.empty()) pictures.push_back({"--settings-png", settingsPng});
     if (!hudPng.empty()) pictures.push_back({"--hud-png", hudPng});
-    const OutputPlan plan = planOutputs(pictures, VANDREL_PLUGIN_PATH, kProgram);
+    const OutputPlan plan =
+        planOutputs(pictures, {VANDREL_PLUGIN_PATH, "the plugin library that " + std::string(kProgram) + " loads"});
     if (!plan.refusal.empty()) {
         complain(plan.refusal);
         return plan.refusalCode;

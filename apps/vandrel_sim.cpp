@@ -95,6 +95,12 @@ sim::SessionListeners liveLines(const CliOptions& options, ReportPrinter& printe
 // The refusal of a recording this plugin does not play again, with the two
 // lines where the runs part.
 void complainOfParting(const std::string& recording, const sim::TraceCheck::Parting& parting) {
+    if (parting.recordingChanged) {
+        complain(fmt::format("--inputs: {} changed on disk while it was played, so where the run parts from it is not "
+                             "known; nothing written",
+                             quotedPath(recording)));
+        return;
+    }
     complain(fmt::format("--inputs: {} cannot be played again with this plugin: its run parts from the recording at "
                          "trace line {}; nothing written (to see how another build's run differs, add --compare "
                          "OTHER_LIBRARY)",
@@ -271,13 +277,15 @@ private:
 // Every output is checked before anything is written: none may name
 // another, or the plugin, or the recording played again.
 std::optional<int> ProgramRun::checkOutputs() {
-    plan_ = planOutputs(outputsOf(options_), options_.sim.pluginPath, "--plugin", options_.outDir);
+    plan_ = planOutputs(outputsOf(options_), {options_.sim.pluginPath, "the plugin library that --plugin loads"},
+                        options_.outDir);
     if (!plan_.refusal.empty()) {
         complain(plan_.refusal);
         return plan_.refusalCode;
     }
     if (options_.recording) {
-        const OutputPlan againstRecording = planOutputs(outputsOf(options_), options_.inputsPath, "--inputs", options_.outDir);
+        const OutputPlan againstRecording = planOutputs(
+            outputsOf(options_), {options_.inputsPath, "the recording that --inputs plays again"}, options_.outDir);
         if (!againstRecording.refusal.empty()) {
             complain(againstRecording.refusal);
             return 2;
@@ -315,7 +323,8 @@ std::optional<int> ProgramRun::lockOutputs() {
 // before anything of this run is touched.
 std::optional<int> ProgramRun::startComparison() {
     if (options_.compareWith.empty()) return std::nullopt;
-    const OutputPlan againstBaseline = planOutputs(outputsOf(options_), options_.compareWith, "--compare", options_.outDir);
+    const OutputPlan againstBaseline = planOutputs(
+        outputsOf(options_), {options_.compareWith, "the plugin library that --compare loads"}, options_.outDir);
     if (!againstBaseline.refusal.empty()) {
         complain(againstBaseline.refusal);
         return 2;
@@ -351,7 +360,9 @@ std::optional<int> ProgramRun::openTrace() {
         trace_ = std::make_unique<sim::TraceWriter>(tracePath, options_.sim.traceLimitBytes(), &stopRequested());
         // In the window the recording is played only up to a shot, on any
         // build: where the two part is said there, and the run goes on.
-        if (checking) trace_->checkAgainst(&check_.emplace(options_.inputsPath, options_.play ? nullptr : &stopRequested()));
+        if (checking) {
+            trace_->checkAgainst(&check_.emplace(options_.recording->print, options_.play ? nullptr : &stopRequested()));
+        }
     } catch (const std::exception& e) {
         complain(std::string(checking && tracePath.empty() ? "--inputs: " : "--trace: ") + e.what());
         return failedCode();

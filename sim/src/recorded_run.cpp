@@ -1,17 +1,26 @@
 // A trace read back as a run to play again: its settings, its actions by frame and its end, or why it cannot be.
+//
+// Index of this file:
+//   [SECTION] The lines
+//   [SECTION] The session
+//   [SECTION] The frames
+//   [SECTION] The recording, read once
+//   [SECTION] Playing it
 #include "sim/recorded_run.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
-#include <fstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "host/clock.h"
 #include "sim/frame_clock.h"
+#include "sim/recording_file.h"
+#include "sim/recording_lines.h"
 #include "sim/setting_table.h"
-#include "sim/trace_digest.h"
 #include "sim/trace_format.h"
 #include "sim/trace_vocabulary.h"
 
@@ -23,7 +32,22 @@ using Json = nlohmann::json;
 
 [[noreturn]] void refuse(const std::string& why) { throw UnplayableTrace(why); }
 
-// ------------------------------------------------------------ the lines
+// The longest line held whole to be read: the session line, the lines of
+// what reached the plugin and the end line. All but the first are short by
+// their form: a typed line is the play window's typing line (511 bytes, 3 KB
+// escaped), the others under 300 bytes. The session line holds the --exec
+// text, one command-line argument (128 KiB at most on Linux, 768 KiB
+// escaped), and the plugin's console variables' names and values (Vandrel's
+// take 150 bytes; the host takes 1000 variables of any length): 16 MiB holds
+// the exec text and a thousand variables of 8 KiB each, far past any
+// plugin's, and is little to hold. A longer held line is refused as soon as
+// it passes this, unread. Every other line (the calls, the sim lines not
+// read) is passed over as it streams by and never held, whatever its
+// length: a call's line holds the plugin's text whole, so it has no bound
+// short of --trace-limit.
+constexpr std::size_t kMostHeldLineBytes = std::size_t{16} << 20;
+
+// ------------------------------------------------------------ [SECTION] The lines
 
 // The kind of a simulator line (`{"t":T,"sim":"KIND",...}`), or empty for
 // any other line; found without parsing, since most lines are calls.
@@ -37,7 +61,7 @@ std::string_view simKindOf(std::string_view line) {
     return end == std::string_view::npos ? std::string_view() : line.substr(start, end - start);
 }
 
-Json parsed(const std::string& line, std::uint64_t number) {
+Json parsed(std::string_view line, std::uint64_t number) {
     Json json = Json::parse(line, nullptr, false);
     if (json.is_discarded() || !json.is_object()) refuse(fmt::format("line {} is not a JSON object", number));
     return json;
@@ -57,22 +81,27 @@ float floatAt(std::string_view line, std::string_view key, std::size_t index, st
     return value;
 }
 
-ControllerInput inputOf(const Json& text, std::uint64_t number) {
-    const std::string hex = text.is_string() ? text.get<std::string>() : std::string();
+// The input's 32 bytes from their 64 hex digits; none for any other text.
+std::optional<ControllerInput> inputFromHex(std::string_view hex) {
     unsigned char bytes[sizeof(ControllerInput)];
-    if (hex.size() != 2 * sizeof bytes) refuse(fmt::format("line {}: the input is not 64 hex digits", number));
+    if (hex.size() != 2 * sizeof bytes) return std::nullopt;
     for (std::size_t i = 0; i < sizeof bytes; ++i) {
         const auto [end, error] = std::from_chars(hex.data() + 2 * i, hex.data() + 2 * i + 2, bytes[i], 16);
-        if (error != std::errc() || end != hex.data() + 2 * i + 2) {
-            refuse(fmt::format("line {}: the input is not 64 hex digits", number));
-        }
+        if (error != std::errc() || end != hex.data() + 2 * i + 2) return std::nullopt;
     }
     ControllerInput input;
     std::memcpy(static_cast<void*>(&input), bytes, sizeof input);
     return input;
 }
 
-// ------------------------------------------------------------ the session
+ControllerInput inputOf(const Json& text, std::uint64_t number) {
+    const std::string hex = text.is_string() ? text.get<std::string>() : std::string();
+    const std::optional<ControllerInput> input = inputFromHex(hex);
+    if (!input) refuse(fmt::format("line {}: the input is not 64 hex digits", number));
+    return *input;
+}
+
+// ------------------------------------------------------------ [SECTION] The session
 
 // A setting's value as its row reads it, held to the row's range as the
 // command line holds it: a recording is outside input.
@@ -111,7 +140,7 @@ SettingValue recordedValue(const SettingRow& row, const Json& json) {
     return std::monostate{};
 }
 
-void readSession(const std::string& line, RecordedRun& run) {
+void readSession(std::string_view line, RecordedRun& run) {
     const Json json = Json::parse(line, nullptr, false);
     if (json.is_discarded() || !json.is_object() || !json.contains(trace::kSessionKey) ||
         !json[trace::kSessionKey].is_object()) {
@@ -132,7 +161,7 @@ void readSession(const std::string& line, RecordedRun& run) {
     }
 }
 
-// ------------------------------------------------------------ the frames
+// ------------------------------------------------------------ [SECTION] The frames
 
 // The frame whose clock reads `t`; the clock shows whole milliseconds, a
 // different one at every frame up to 1000 a second.
@@ -145,8 +174,45 @@ std::int64_t frameAt(double t, const FrameClock& clock, std::uint64_t number) {
     return frame;
 }
 
-void readAction(std::string_view kind, const std::string& line, std::uint64_t number, const FrameClock& clock,
+// A drive line as the writer lays it out, {"t":MS,"sim":"drive","input":HEX},
+// read without a JSON parser: a run has one for every frame its driver's
+// input changed, half of its sim lines. False for any other form, which
+// the parser then reads, or refuses.
+bool readDriveAsWritten(std::string_view line, std::uint64_t number, const FrameClock& clock, RecordedRun& run) {
+    static const std::string head = fmt::format("{{\"{}\":", trace::kTimeKey);
+    static const std::string middle =
+        fmt::format(",\"{}\":\"{}\",\"{}\":\"", trace::kSimKey, trace::kDrive.name, trace::kDrive.fields[0].name);
+    constexpr std::string_view tail = "\"}";
+    constexpr std::size_t hexDigits = 2 * sizeof(ControllerInput);
+    if (!line.starts_with(head)) return false;
+    line.remove_prefix(head.size());
+    // Whole milliseconds, as the clock reads: digits, no leading zero.
+    const std::size_t digits = std::min(line.find_first_not_of("0123456789"), line.size());
+    if (digits == 0 || digits > 16 || (line[0] == '0' && digits > 1)) return false;
+    if (line.size() != digits + middle.size() + hexDigits + tail.size() || line.substr(digits, middle.size()) != middle ||
+        !line.ends_with(tail)) {
+        return false;
+    }
+    double t = 0.0;
+    if (std::from_chars(line.data(), line.data() + digits, t).ec != std::errc()) return false;
+    const std::optional<ControllerInput> input = inputFromHex(line.substr(digits + middle.size(), hexDigits));
+    if (!input) return false;
+    run.changes[frameAt(t, clock, number)].drive = *input;
+    return true;
+}
+
+// The kinds of line that carry what reached the plugin, which readAction
+// reads; every other line but the end line is passed over, unparsed.
+constexpr std::array kActionKinds{trace::kDrive.name, trace::kTyped.name, trace::kReload.name, trace::kRewind.name,
+                                  trace::kPage.name};
+
+bool isAction(std::string_view kind) {
+    return std::find(kActionKinds.begin(), kActionKinds.end(), kind) != kActionKinds.end();
+}
+
+void readAction(std::string_view kind, std::string_view line, std::uint64_t number, const FrameClock& clock,
                 RecordedRun& run) {
+    if (kind == trace::kDrive.name && readDriveAsWritten(line, number, clock, run)) return;
     const Json json = parsed(line, number);
     const Json t = json.value(trace::kTimeKey, Json());
     if (!t.is_number()) refuse(fmt::format("line {} has no time", number));
@@ -159,7 +225,7 @@ void readAction(std::string_view kind, const std::string& line, std::uint64_t nu
         } else if (kind == trace::kReload.name) {
             change.reload = true;
         } else if (kind == trace::kRewind.name) {
-            change.rewoundFrom = json.at(trace::kRewind.fields[0].name).get<std::int64_t>();
+            change.rewoundFrom = json.at(std::string(trace::kRewind.fields[0].name)).get<std::int64_t>();
         } else if (kind == trace::kPage.name) {
             PageActions page;
             page.shown = json.at("shown").get<bool>();
@@ -172,7 +238,7 @@ void readAction(std::string_view kind, const std::string& line, std::uint64_t nu
     }
 }
 
-void readEnd(const std::string& line, std::uint64_t number, RecordedRun& run, const std::string& digest) {
+void readEnd(std::string_view line, std::uint64_t number, RecordedRun& run, const std::string& digest) {
     if (simKindOf(line) != trace::kEnd.name) {
         refuse("it was cut short: its last line is not the end line (the run's trace reached --trace-limit, or the "
                "file lost its end)");
@@ -195,54 +261,88 @@ void readEnd(const std::string& line, std::uint64_t number, RecordedRun& run, co
     }
 }
 
-void takeLine(TraceDigest& digest, const std::string& line) {
-    digest.take(line);
-    digest.take("\n");
+// ------------------------------------------------------------ [SECTION] The recording, read once
+
+// Whether a line must be held whole to be read; `start` is as much of it
+// as a block holds.
+bool heldWhole(std::string_view start, std::uint64_t number) {
+    if (number == 1) return true;
+    const std::string_view kind = simKindOf(start);
+    return kind == trace::kEnd.name || isAction(kind);
+}
+
+std::optional<RecordingLines::Line> nextLine(RecordingLines& lines) {
+    try {
+        return lines.next();
+    } catch (const RecordingUnreadable& e) {
+        refuse(e.what());
+    }
+}
+
+std::shared_ptr<RecordingFile> openRecording(const std::string& path) {
+    try {
+        return std::make_shared<RecordingFile>(path);
+    } catch (const RecordingUnreadable& e) {
+        refuse(e.what());
+    }
 }
 
 }  // namespace
 
 RecordedRun readRecordedRun(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) refuse("it cannot be read");
+    const std::shared_ptr<RecordingFile> file = openRecording(path);
+    auto print = std::make_shared<RecordingPrint>(file);
+    RecordingLines lines(*file, *print, heldWhole, kMostHeldLineBytes);
+    constexpr std::size_t mib = kMostHeldLineBytes >> 20;
+
     RecordedRun run;
-    std::string line;
-    if (!std::getline(in, line) || line.empty()) refuse("it is empty");
-    readSession(line, run);
+    const std::optional<RecordingLines::Line> first = nextLine(lines);
+    if (!first || (first->whole && first->text.empty())) refuse("it is empty");
+    if (first->tooLong) {
+        refuse(fmt::format("it is not a vandrel-sim trace: its first line runs past {} MiB, longer than any session line", mib));
+    }
+    readSession(first->text, run);
     const FrameClock clock(host::kClockStartMs, run.given.frameHz);
 
-    TraceDigest digest;
-    takeLine(digest, line);
-    std::uint64_t number = 1;
-    std::string previous;
-    bool havePrevious = false;
-    bool endedWithNewline = !in.eof();
     // A line that does not read is told only once the whole trace is known
     // for whole and unedited: an edited trace is refused as edited.
     std::optional<UnplayableTrace> unreadable;
-    while (std::getline(in, line)) {
-        ++number;
-        endedWithNewline = !in.eof();
-        if (havePrevious) {
-            takeLine(digest, previous);
+    const auto note = [&unreadable](const UnplayableTrace& e) {
+        if (!unreadable) unreadable = e;
+    };
+    RecordingLines::Line last = *first;
+    bool lastIsEnd = false;  // and held back, out of the digest
+    while (const std::optional<RecordingLines::Line> line = nextLine(lines)) {
+        if (lastIsEnd) note(UnplayableTrace(fmt::format("line {} is an end line before the last line", last.number)));
+        lastIsEnd = false;
+        last = *line;
+        if (line->tooLong) {
+            refuse(fmt::format("line {} ({}) runs past {} MiB, longer than any line of its kind", line->number,
+                               simKindOf(line->text), mib));
+        }
+        if (!line->whole) continue;
+        const std::string_view kind = simKindOf(line->text);
+        if (kind == trace::kEnd.name) {
+            lines.holdBack();
+            lastIsEnd = true;
+        } else if (isAction(kind)) {
             try {
-                const std::string_view kind = simKindOf(previous);
-                if (kind == trace::kEnd.name) refuse(fmt::format("line {} is an end line before the last line", number - 1));
-                if (!kind.empty()) readAction(kind, previous, number - 1, clock, run);
+                readAction(kind, line->text, line->number, clock, run);
             } catch (const UnplayableTrace& e) {
-                if (!unreadable) unreadable = e;
+                note(e);
             }
         }
-        previous = std::move(line);
-        havePrevious = true;
     }
-    if (!havePrevious || !endedWithNewline) {
-        refuse("it was cut short: its last line is not whole (the file lost its end)");
-    }
-    readEnd(previous, number, run, digest.hex());
+    if (last.number == 1 || !last.ended) refuse("it was cut short: its last line is not whole (the file lost its end)");
+    readEnd(lastIsEnd ? lines.heldBack() : std::string_view(), last.number, run,
+            lastIsEnd ? lines.digestBeforeHeldBack() : std::string());
     if (unreadable) throw *unreadable;
+    lines.finishPrint();
+    run.print = std::move(print);
     return run;
 }
+
+// ------------------------------------------------------------ [SECTION] Playing it
 
 bool playedToItsEnd(const RecordedRun& run, const RunResult& result) {
     return result.frames == run.frames && result.end == run.end && result.stoppedBy == run.stoppedBy;

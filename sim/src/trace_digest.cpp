@@ -24,6 +24,8 @@ void TraceDigest::take(std::string_view bytes) { XXH3_64bits_update(state_->xxh3
 
 void TraceDigest::reset() { XXH3_64bits_reset(state_->xxh3); }
 
-std::string TraceDigest::hex() const { return fmt::format("{:016x}", XXH3_64bits_digest(state_->xxh3)); }
+std::uint64_t TraceDigest::value() const { return XXH3_64bits_digest(state_->xxh3); }
+
+std::string TraceDigest::hex() const { return fmt::format("{:016x}", value()); }
 
 }  // namespace sim

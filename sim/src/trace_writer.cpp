@@ -34,8 +34,12 @@ void TraceWriter::put(Format&& format) {
 void TraceWriter::flush() {
     if (buffer_.size() == 0) return;
     const std::string_view bytes(buffer_.data(), buffer_.size());
-    digest_.take(bytes);
-    if (check_) check_->take(bytes);
+    // A check takes the bytes through the digest, which is its print too.
+    if (check_) {
+        check_->take(bytes, digest_);
+    } else {
+        digest_.take(bytes);
+    }
     if (out_ && !out_->write(bytes) && stop_) stop_->store(true);
     buffer_.clear();
 }
@@ -124,7 +128,7 @@ void TraceWriter::settle() {
     // The run ended before its drill started: the lines still go out.
     if (!sessionWritten_) putHeld();
     flush();
-    if (check_) check_->finish();
+    if (check_) check_->finish(digest_);
 }
 
 bool TraceWriter::commit() {

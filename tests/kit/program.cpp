@@ -112,6 +112,10 @@ struct ClosedPipe {
         if (::read(closed.sync[0], &go, 1) != 1) ::_exit(125);  // the reader has gone by then
     }
     for (int fd : setup.closedStreams) ::close(fd);
+    if (setup.memoryLimit) {
+        const rlimit limit{*setup.memoryLimit, *setup.memoryLimit};
+        ::setrlimit(RLIMIT_AS, &limit);
+    }
     if (setup.fileSizeLimit) {
         const rlimit limit{*setup.fileSizeLimit, *setup.fileSizeLimit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -134,7 +138,7 @@ void closeReaderAndStart(const ClosedPipe& closed) {
 }
 
 // Waits for the child to end, sending it the setup's signal once its output
-// asks for it, and killing it after two minutes; its wait status.
+// asks for it, and killing it past the watchdog; its wait status.
 int waitForChild(pid_t pid, const std::string& path, const RunSetup& setup, const std::string& outPath) {
     const auto start = std::chrono::steady_clock::now();
     bool signalled = setup.signal == 0;
@@ -143,10 +147,10 @@ int waitForChild(pid_t pid, const std::string& path, const RunSetup& setup, cons
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
         if (done == pid) break;
         const auto elapsed = std::chrono::steady_clock::now() - start;
-        if (elapsed > std::chrono::minutes(2)) {
+        if (elapsed > setup.watchdog) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
-            ADD_FAILURE() << path << " did not end within two minutes";
+            ADD_FAILURE() << path << " did not end within " << setup.watchdog.count() << " s";
             break;
         }
         if (!signalled && readFile(outPath).find(setup.signalWhenOut) != std::string::npos) {

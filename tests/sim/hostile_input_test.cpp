@@ -2,18 +2,26 @@
 // not UTF-8 in what is typed and in paths, standard streams closed at the
 // start, outputs through links (also dangling or looping ones), names as
 // long as the file system takes, a run killed outright, runs refused before
-// the drill, outputs that cannot be written, and the trace limit's rounding.
-// Each case checks the exit code, what was said and what is on disk.
+// the drill, outputs that cannot be written, the trace limit's rounding, and
+// recordings to play again that are no file, never end or hold a line longer
+// than any trace's. Each case checks the exit code, what was said and what
+// is on disk.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/utf8_text.h"
@@ -319,6 +327,192 @@ TEST(TraceLimit, IsTheNearestByteAndTheMessageRepeatsWhatWasTyped) {
         EXPECT_LE(fs::file_size(dir + "/t.jsonl"), c.bytes);
         EXPECT_GT(fs::file_size(dir + "/t.jsonl") + 2000, c.bytes) << "cut far below its limit";
     }
+}
+
+// ------------------------------------------------- recordings to play again
+
+// A played run is refused well within this however its recording is made:
+// one that waits on a pipe, or reads a stream that never ends, fails here
+// rather than blocking the suite.
+constexpr std::chrono::seconds kHangGuard{60};
+
+// Far less than a recording of a gigabyte, read whole, would take; the
+// program itself maps some 60 MB. AddressSanitizer maps terabytes of
+// shadow, so its build runs without the limit.
+#if defined(__SANITIZE_ADDRESS__)
+#  define VANDREL_NO_MEMORY_LIMIT 1
+#elif defined(__has_feature)
+#  if __has_feature(address_sanitizer)
+#    define VANDREL_NO_MEMORY_LIMIT 1
+#  endif
+#endif
+#if defined(VANDREL_NO_MEMORY_LIMIT)
+constexpr std::optional<std::uint64_t> kMemoryLimit;
+#else
+constexpr std::optional<std::uint64_t> kMemoryLimit = std::uint64_t{256} << 20;
+#endif
+
+constexpr std::uint64_t kGigabyte = std::uint64_t{1} << 30;
+
+// A short run's trace, whole: to cut, edit, or take the session line of.
+std::string shortRecording() {
+    const std::string path = freshDir("short") + "/short.jsonl";
+    const ProgramResult run = runProgram(VANDREL_SIM_PATH, {"--seed", "3", "--max-seconds", "2", "--quiet", "--trace", path});
+    EXPECT_EQ(run.exitCode, 1) << run.err;  // its drill did not complete in the time given
+    return readFile(path);
+}
+
+// A file of `head`, then NUL bytes up to `size` (unwritten, so they take no
+// disk): one line that goes on for a gigabyte.
+void writeLongLine(const std::string& path, const std::string& head, std::uint64_t size) {
+    writeFile(path, head);
+    std::filesystem::resize_file(path, size);
+}
+
+// Writes into a pipe for as long as it lives, as fast as the pipe takes it.
+class EndlessWriter {
+public:
+    explicit EndlessWriter(int fd) : fd_(fd) {
+        ::fcntl(fd_, F_SETFL, O_NONBLOCK);
+        thread_ = std::thread([this] {
+            const std::string lines(4096, '\n');
+            while (!stop_) {
+                if (::write(fd_, lines.data(), lines.size()) < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    ~EndlessWriter() {
+        stop_ = true;
+        thread_.join();
+        ::close(fd_);
+    }
+
+private:
+    int fd_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// What a case leaves running while the program reads: writers and pipes.
+struct Leftovers {
+    std::vector<std::unique_ptr<EndlessWriter>> writers;
+    std::vector<int> fds;
+    ~Leftovers() {
+        writers.clear();
+        for (int fd : fds) ::close(fd);
+    }
+};
+
+struct HostileRecording {
+    const char* name;
+    // Makes it in `dir`; the path --inputs is given.
+    std::function<std::string(const std::string& dir, const std::string& recording, Leftovers& left)> make;
+    const char* said;
+};
+
+std::string edited(std::string trace) {
+    // A drive line's input made no hex digit: edited, and a line that does
+    // not read, which is told as the edit.
+    const std::size_t drive = trace.find("\"sim\":\"drive\",\"input\":\"");
+    trace[drive + 24] = 'z';
+    return trace;
+}
+
+const HostileRecording kHostileRecordings[] = {
+    {"missing", [](const std::string& dir, const std::string&, Leftovers&) { return dir + "/none.jsonl"; },
+     "there is no such file"},
+    {"a folder",
+     [](const std::string& dir, const std::string&, Leftovers&) {
+         std::filesystem::create_directory(dir + "/played.jsonl");
+         return dir + "/played.jsonl";
+     },
+     "it is a folder"},
+    {"a FIFO with no writer",
+     [](const std::string& dir, const std::string&, Leftovers&) {
+         ::mkfifo((dir + "/played.jsonl").c_str(), 0600);
+         return dir + "/played.jsonl";
+     },
+     "it is a pipe, not a file"},
+    {"a FIFO with a writer that never stops",
+     [](const std::string& dir, const std::string&, Leftovers& left) {
+         ::mkfifo((dir + "/played.jsonl").c_str(), 0600);
+         left.writers.push_back(std::make_unique<EndlessWriter>(::open((dir + "/played.jsonl").c_str(), O_RDWR)));
+         return dir + "/played.jsonl";
+     },
+     "it is a pipe, not a file"},
+    {"a pipe, as <(zcat played.jsonl.gz) gives",
+     [](const std::string&, const std::string&, Leftovers& left) {
+         int ends[2] = {-1, -1};
+         EXPECT_EQ(::pipe(ends), 0);  // inherited by the program
+         left.fds.push_back(ends[0]);
+         left.writers.push_back(std::make_unique<EndlessWriter>(ends[1]));
+         return "/dev/fd/" + std::to_string(ends[0]);
+     },
+     "it is a pipe, not a file"},
+    {"an endless stream", [](const std::string&, const std::string&, Leftovers&) { return std::string("/dev/zero"); },
+     "it is a device"},
+    {"one line of a gigabyte",
+     [](const std::string& dir, const std::string&, Leftovers&) {
+         writeLongLine(dir + "/played.jsonl", "{\"session\":{\"exec\":\"", kGigabyte);
+         return dir + "/played.jsonl";
+     },
+     "it is not a vandrel-sim trace: its first line runs past 16 MiB"},
+    {"a typed line of a gigabyte",
+     [](const std::string& dir, const std::string& recording, Leftovers&) {
+         const std::string session = recording.substr(0, recording.find('\n') + 1);
+         writeLongLine(dir + "/played.jsonl", session + "{\"t\":1767225600000,\"sim\":\"typed\",\"line\":\"", kGigabyte);
+         return dir + "/played.jsonl";
+     },
+     "line 2 (typed) runs past 16 MiB"},
+    {"cut short",
+     [](const std::string& dir, const std::string& recording, Leftovers&) {
+         writeFile(dir + "/played.jsonl", recording.substr(0, recording.size() / 2));
+         return dir + "/played.jsonl";
+     },
+     "it was cut short"},
+    {"edited, and a line that does not read",
+     [](const std::string& dir, const std::string& recording, Leftovers&) {
+         writeFile(dir + "/played.jsonl", edited(recording));
+         return dir + "/played.jsonl";
+     },
+     "it was edited"},
+};
+
+// Each refused at once with exit code 2 and what is wrong with it, before
+// anything is written, in bounded memory.
+TEST(HostileRecordings, AreRefusedAtOnceSayingWhatIsWrong) {
+    const std::string recording = shortRecording();
+    for (const HostileRecording& c : kHostileRecordings) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = freshDir("recording");
+        const std::string out = freshDir("out");
+        Leftovers left;
+        const std::string path = c.make(dir, recording, left);
+        const ProgramResult run =
+            runProgram(VANDREL_SIM_PATH, {"--inputs", path, "--quiet", "--trace", out + "/again.jsonl", "--out", out + "/o"},
+                       {.memoryLimit = kMemoryLimit, .watchdog = kHangGuard});
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_NE(run.err.find("cannot be played again: " + std::string(c.said)), std::string::npos) << run.err;
+        EXPECT_TRUE(filesIn(out).empty());
+    }
+}
+
+// A plugin's text reaches the trace whole, so a call's line has no bound: a
+// log line longer than any line the reader holds is passed over unheld, and
+// the run plays again to the byte.
+TEST(HostileRecordings, ACallLineLongerThanAnyHeldLineIsPlayedAgain) {
+    const std::string dir = freshDir("long-call");
+    const ProgramResult recorded = runProgram(
+        VANDREL_SIM_PATH, {"--plugin", FAKE_FLOOD_PLUGIN, "--exec",
+                           "flood_texts 0; flood_log_lines 1; flood_log_bytes 17000000; flood_new_cvars 0; beginVandrel",
+                           "--frame-hz", "20", "--max-seconds", "0.1", "--quiet", "--trace", dir + "/played.jsonl"});
+    ASSERT_EQ(recorded.exitCode, 1) << recorded.err;  // no drill: it never completes
+    ASSERT_GT(std::filesystem::file_size(dir + "/played.jsonl"), std::uint64_t{17'000'000});
+    const ProgramResult played = runProgram(
+        VANDREL_SIM_PATH, {"--plugin", FAKE_FLOOD_PLUGIN, "--inputs", dir + "/played.jsonl", "--quiet", "--trace", dir + "/again.jsonl"},
+        {.memoryLimit = kMemoryLimit, .watchdog = kHangGuard});
+    EXPECT_NE(played.exitCode, 2) << played.err;
+    EXPECT_TRUE(readFile(dir + "/again.jsonl") == readFile(dir + "/played.jsonl")) << "the trace played again differs";
 }
 
 }  // namespace

@@ -195,6 +195,7 @@ TEST(PlayedRun, SettingsTheRecordingFixesAreRefusedBesideIt) {
     }
     const auto overwrite = playAgain({"--inputs", recorded.trace, "--trace", recorded.trace});
     EXPECT_EQ(overwrite.exitCode, 2) << "an output naming the recording";
+    EXPECT_NE(overwrite.err.find("is the recording that --inputs plays again"), std::string::npos) << overwrite.err;
 }
 
 // The question a developer asks after playing: does my change alter the

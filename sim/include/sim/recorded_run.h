@@ -3,19 +3,24 @@
 // A recorded run read back from its trace, to be played again: the settings
 // its session line gives, every action that reached the plugin (the
 // driver's input, typed console lines, reloads, the settings page's
-// pointer) by the frame it came in, and how many frames the run had and how
-// it ended. A trace that cannot be played again is refused, saying why:
-// not a trace of this format, cut short (no end line), or edited (its bytes
-// do not match the end line's digest).
+// pointer) by the frame it came in, how many frames the run had and how it
+// ended, and the print of its bytes that the run played again is held to.
+// A trace that cannot be played again is refused, saying why: no regular
+// file (recording_file.h), not a trace of this format, a line longer than
+// any of its kind, cut short (no end line), or edited (its bytes do not
+// match the end line's digest). The recording is outside input: it is read
+// once, in bounded memory, and any length of it is refused or read through.
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "sim/frame_actions.h"
+#include "sim/recording_print.h"
 #include "sim/run_result.h"
 #include "sim/sim_settings.h"
 
@@ -46,6 +51,9 @@ struct RecordedRun {
         std::optional<PageActions> page;
     };
     std::map<std::int64_t, Change> changes;  // by frame
+
+    // Its bytes, to hold the run played again to them (trace_check.h).
+    std::shared_ptr<const RecordingPrint> print;
 
     // The recorded settings over `settings`, which keeps its plugin and limits.
     void applyTo(SimSettings& settings) const;

@@ -4,6 +4,7 @@
 // written as 16 lower-case hex digits. The writer takes every byte before
 // the end line; a reader takes them again to know the trace unedited.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,7 +21,8 @@ public:
     void take(std::string_view bytes);
     // Forgets every byte taken.
     void reset();
-    // Of every byte taken so far.
+    // Of every byte taken so far; taking more after it goes on from there.
+    std::uint64_t value() const;
     std::string hex() const;
 
 private:
