@@ -165,6 +165,10 @@ void reportPluginFaults(const sim::RunResult& result) {
         complain(fmt::format("the HUD counted {} shot(s) past the {} recorded; the outputs leave them out",
                              result.shotsLeftOut, sim::ShotLog::kMostShots));
     }
+    if (result.drillsLeftOut > 0) {
+        complain(fmt::format("the plugin started {} drill(s) past the {} recorded; the outputs leave them out",
+                             result.drillsLeftOut, sim::ShotLog::kMostDrills));
+    }
 }
 
 // A page cut at its limit is written, but not whole: said here, and the

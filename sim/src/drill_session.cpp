@@ -317,12 +317,15 @@ RunResult DrillSession::finish(std::string stoppedBy) {
     if (recordedEnd_ && end_) stoppedBy = recordedEnd_->stoppedBy;
     result_.stoppedBy = result_.end == RunEnd::Interrupted ? std::move(stoppedBy) : std::string();
 
+    // A drill under way ends with the session, not with the unload that follows.
+    shotLog_.endSession(host_.clock().now());
     unload();
     result_.leftoverAtUnload = leftoverAtUnload_;
     result_.callbackExceptions = host_.exceptionsCaught();
     if (!drillStarted_) result_.cvars = cvarValues(host_);
-    result_.shots = shotLog_.shots();
+    result_.drills = shotLog_.drills();
     result_.shotsLeftOut = shotLog_.shotsLeftOut();
+    result_.drillsLeftOut = shotLog_.drillsLeftOut();
     result_.hud = shotLog_.hud();
     writeTraceSessionLine();
     writeTraceEnd(endedText(result_));
