@@ -22,8 +22,6 @@ public:
     virtual void begin(sim::DrillSession& session) { (void)session; }
     // One frame; false once the player has ended the run (endedBy() says how).
     virtual bool step(sim::DrillSession& session) = 0;
-    // After the last frame, with the plugin still loaded.
-    virtual void end(sim::DrillSession& session) { (void)session; }
     // What ended the run early ("window closed"), if the player did.
     virtual std::string endedBy() const { return {}; }
 };

@@ -139,7 +139,6 @@ FinishedRun runDrill(const CliOptions& options, const OutputPlan& plan, const ho
             if (!player.step(session)) break;
             if (!options.replayPath.empty()) run.replay.frame(session.world(), session.canvas());
         }
-        player.end(session);
         run.pictures = takePictures(options, renderer, session.host(), session.plugin());
         run.stopSignal = stopSignal();
         run.traceLimited = trace && trace->limitReached();

@@ -2,7 +2,8 @@
 
 // --play: a person at the play window drives the car, types into the host
 // console, works the settings page and reloads the plugin; the window paces
-// the frames and draws each one. The session is the same as any run's.
+// the frames and draws each one. The session is the same as any run's, and
+// goes on from drill to drill until the person ends it.
 
 #include <atomic>
 #include <memory>
@@ -18,7 +19,6 @@ public:
 
     void prepare(sim::SimSettings& settings, sim::SessionListeners& listeners) override;
     bool step(sim::DrillSession& session) override;
-    void end(sim::DrillSession& session) override;
     std::string endedBy() const override { return window_->endedBy(); }
 
 private:

@@ -12,7 +12,7 @@ namespace play {
 
 namespace {
 
-// A redraw while nothing is simulated (paused, lingering) at about this rate.
+// A redraw while nothing is simulated (paused) at about this rate.
 constexpr auto kIdleRedraw = std::chrono::milliseconds(16);
 // Behind by more than this (the machine stalled, a debugger stopped it), the
 // frames do not race to catch up: pacing starts again from now.
@@ -249,19 +249,11 @@ void SdlPlayWindow::show(const FrameShown& frame) {
     }
     pluginLoaded_ = frame.pluginLoaded;
     loadError_ = frame.loadError;
+    frameNotices_ = frame.notices;
     redraw(notices());
 }
 
 void SdlPlayWindow::consoleLine(const std::string& line) { console_->add(line); }
-
-void SdlPlayWindow::linger(const std::string& message) {
-    lingering_ = message;
-    while (!stopped()) {
-        pumpEvents();
-        redraw(notices());
-        waitForEvent(kIdleRedraw);
-    }
-}
 
 std::vector<std::string> SdlPlayWindow::notices() const {
     std::vector<std::string> shown;
@@ -271,7 +263,7 @@ std::vector<std::string> SdlPlayWindow::notices() const {
                                        : "Press F5 (or type \"plugin reload\") to load it again");
     }
     if (paused_) shown.push_back("Paused: press P to go on");
-    if (!lingering_.empty()) shown.push_back(lingering_);
+    shown.insert(shown.end(), frameNotices_.begin(), frameNotices_.end());
     return shown;
 }
 

@@ -46,7 +46,6 @@ public:
     std::optional<sim::FrameActions> nextFrame() override;
     void show(const FrameShown& frame) override;
     void consoleLine(const std::string& line) override;
-    void linger(const std::string& message) override;
     std::string endedBy() const override { return endedBy_; }
 
 private:
@@ -84,12 +83,12 @@ private:
     bool reloadAsked_ = false;
     std::string endedBy_;
 
-    // The last frame shown, kept to draw again while paused or lingering.
+    // The last frame shown, kept to draw again while paused.
     std::vector<host::ViewShape> scene_;
     host::Canvas canvas_;
     bool pluginLoaded_ = true;
     std::string loadError_;
-    std::string lingering_;
+    std::vector<std::string> frameNotices_;
 };
 
 }  // namespace play

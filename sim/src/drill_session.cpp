@@ -296,8 +296,13 @@ std::optional<RunEnd> DrillSession::endAfter(double frameAt) const {
         if (frame_ >= recordedEnd_->frames) return recordedEnd_->end;
         return std::nullopt;
     }
+    // A person's session goes on after a drill completes, as the game's
+    // does: the next drill starts when they start it, and the session ends
+    // when they end it.
     const auto& completedAt = shotLog_.completedAt();
-    if (completedAt && frameAt - *completedAt >= kTailMs) return RunEnd::Completed;
+    if (completedAt && settings_.driver != Driver::Person && frameAt - *completedAt >= kTailMs) {
+        return RunEnd::Completed;
+    }
     const double elapsedMs = host_.clock().now() - clock_.startMs();
     if (!completedAt && elapsedMs >= settings_.maxSeconds * 1000.0) return RunEnd::TimedOut;
     return std::nullopt;

@@ -24,7 +24,7 @@
 namespace play {
 
 // Changed with every change to PlayWindow, PlayOptions or FrameShown.
-inline constexpr int kPlayWindowVersion = 1;
+inline constexpr int kPlayWindowVersion = 2;
 
 struct PlayOptions {
     int frameHz = 120;
@@ -40,6 +40,7 @@ struct FrameShown {
     double simulatedSeconds = 0.0;
     bool pluginLoaded = true;
     std::string loadError;  // why the last load failed, while no plugin is loaded
+    std::vector<std::string> notices;  // the program's lines for the person, over the view
 };
 
 class PlayWindow {
@@ -56,8 +57,6 @@ public:
     // A line for the window's console: what the host console printed, or a
     // refusal of a typed command.
     virtual void consoleLine(const std::string& line) = 0;
-    // After the drill: shows how it ended until the person closes the window.
-    virtual void linger(const std::string& message) = 0;
     // "window closed", "quit key"; empty while the run goes on.
     virtual std::string endedBy() const = 0;
 };
