@@ -25,9 +25,7 @@ std::vector<std::string> noticesOf(const host::Canvas& canvas) {
     }
     if (!completed) return {};
     return {fmt::format("Drill completed: {} points, {} saves of {} shots.", score, saves, attempts),
-            fmt::format("The next drill: type {} in the console (`) or press Enter Vandrel on the page (F2). "
-                        "Escape ends the session.",
-                        sim::kStartCommand)};
+            fmt::format("Next drill: type {} in the console (`) or press Enter Vandrel (F2).", sim::kStartCommand)};
 }
 
 }  // namespace
