@@ -24,8 +24,6 @@ public:
     // One frame (a player that takes the session back plays the frame it
     // rejoined); false once the player has ended the run (endedBy() says how).
     virtual bool step(sim::SessionTimeline& timeline) = 0;
-    // After the last frame, with the plugin still loaded.
-    virtual void end(sim::DrillSession& session) { (void)session; }
     // What ended the run early ("window closed"), if the player did.
     virtual std::string endedBy() const { return {}; }
 };

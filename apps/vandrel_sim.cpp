@@ -152,7 +152,6 @@ FinishedRun runDrill(const CliOptions& options, const OutputPlan& plan, const ho
             if (paged) run.replay.frame(timeline.session().world(), timeline.session().canvas());
         }
         sim::DrillSession& session = timeline.session();
-        player.end(session);
         run.pictures = takePictures(options, renderer, session.host(), session.plugin());
         run.stopSignal = stopSignal();
         run.traceLimited = trace && trace->limitReached();
@@ -177,6 +176,10 @@ void reportPluginFaults(const sim::RunResult& result) {
     if (result.shotsLeftOut > 0) {
         complain(fmt::format("the HUD counted {} shot(s) past the {} recorded; the outputs leave them out",
                              result.shotsLeftOut, sim::ShotLog::kMostShots));
+    }
+    if (result.drillsLeftOut > 0) {
+        complain(fmt::format("the plugin started {} drill(s) past the {} recorded; the outputs leave them out",
+                             result.drillsLeftOut, sim::ShotLog::kMostDrills));
     }
 }
 

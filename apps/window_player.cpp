@@ -14,7 +14,30 @@
 #include "host/console_text.h"
 #include "sim/hud_text.h"
 #include "sim/keeper_view.h"
+#include "play/keys.h"
 #include "sim/library_copies.h"
+#include "sim/start_commands.h"
+
+namespace {
+
+// While the HUD shows a drill completed, how the session goes on: the
+// window keeps the session running, as the game keeps freeplay.
+std::vector<std::string> noticesOf(const host::Canvas& canvas) {
+    int score = 0, saves = 0, attempts = 0;
+    bool completed = false;
+    for (const host::CanvasText& text : canvas.texts) {
+        const sim::HudLine line = sim::readHudLine(text.text);
+        if (line.kind == sim::HudLine::Kind::Score) score = line.score;
+        if (line.kind == sim::HudLine::Kind::Counts) saves = line.saves, attempts = line.attempts;
+        completed = completed || line.kind == sim::HudLine::Kind::Completed;
+    }
+    if (!completed) return {};
+    return {fmt::format("Drill completed: {} points, {} saves of {} shots.", score, saves, attempts),
+            fmt::format("Next drill: type {} in the console ({}) or press Enter Vandrel ({}).", sim::kStartCommand,
+                        play::keysOf(play::KeyRole::Console), play::keysOf(play::KeyRole::SettingsPage))};
+}
+
+}  // namespace
 
 namespace {
 
@@ -181,24 +204,8 @@ void WindowPlayer::show(sim::DrillSession& session) {
     shown.loadError = session.loadError();
     shown.reloadNote = session.reloadNote();
     shown.loads = session.loads();
+    shown.notices = noticesOf(session.canvas());
     window_->show(shown);
-}
-
-// A drill that ran to its end (not a person who quit, nor a signal) stays
-// on the screen, the HUD with it, until the person closes the window.
-void WindowPlayer::end(sim::DrillSession& session) {
-    if (!window_->endedBy().empty() || !session.over()) return;
-    int score = 0, saves = 0, attempts = 0;
-    bool completed = false;
-    for (const host::CanvasText& text : session.canvas().texts) {
-        const sim::HudLine line = sim::readHudLine(text.text);
-        if (line.kind == sim::HudLine::Kind::Score) score = line.score;
-        if (line.kind == sim::HudLine::Kind::Counts) saves = line.saves, attempts = line.attempts;
-        completed = completed || line.kind == sim::HudLine::Kind::Completed;
-    }
-    if (!completed) return;
-    window_->linger(fmt::format("Drill completed: {} points, {} saves of {} shots. Escape or close the window to end.",
-                                score, saves, attempts));
 }
 
 std::unique_ptr<WindowPlayer> windowPlayerFor(const CliOptions& options, const std::atomic<bool>* stop) {

@@ -4,9 +4,10 @@
 // console, works the settings page, reloads the plugin and takes the
 // session back (to face a shot again, a few seconds back, or on a new
 // build); the window paces the frames and draws each one. The session is
-// the same as any run's. With --inputs and --at-shot the recording plays
-// first, at simulation speed, up to just before that shot is fired, and
-// then the person takes over.
+// the same as any run's, and goes on from drill to drill until the person
+// ends it. With --inputs and --at-shot the recording plays first, at
+// simulation speed, up to just before that shot is fired, and then the
+// person takes over.
 
 #include <atomic>
 #include <cstdint>
@@ -39,7 +40,6 @@ public:
     void prepare(sim::SimSettings& settings, sim::SessionListeners& listeners) override;
     void begin(sim::SessionTimeline& timeline) override;
     bool step(sim::SessionTimeline& timeline) override;
-    void end(sim::DrillSession& session) override;
     std::string endedBy() const override { return window_->endedBy(); }
 
 private:

@@ -22,7 +22,14 @@
 #include "trovekmod/game_functions.h"
 #include "trovekmod/wrappers.h"
 
+// A test seam, never defined in the shipped build: the suites build a plugin
+// library whose drill is shorter, so that a test at the play window sees a
+// drill complete in seconds (tests/CMakeLists.txt).
+#ifndef VANDREL_SHOTS_PER_RUN
 inline constexpr int kShotsPerRun = 50;
+#else
+inline constexpr int kShotsPerRun = VANDREL_SHOTS_PER_RUN;
+#endif
 
 namespace testkit {
 struct RunArrangement;

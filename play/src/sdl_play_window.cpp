@@ -19,7 +19,7 @@ namespace play {
 
 namespace {
 
-// A redraw while nothing is simulated (paused, lingering) at about this rate.
+// A redraw while nothing is simulated (paused) at about this rate.
 constexpr auto kIdleRedraw = std::chrono::milliseconds(16);
 // Behind by more than this (the machine stalled, a debugger stopped it), the
 // frames do not race to catch up: pacing starts again from now.
@@ -313,19 +313,11 @@ void SdlPlayWindow::show(const FrameShown& frame) {
         loadsShown_ = frame.loads;
         reloadNote_ = frame.reloadNote;
     }
+    frameNotices_ = frame.notices;
     redraw(notices());
 }
 
 void SdlPlayWindow::consoleLine(const std::string& line) { console_->add(line); }
-
-void SdlPlayWindow::linger(const std::string& message) {
-    lingering_ = message;
-    while (!stopped()) {
-        pumpEvents();
-        redraw(notices());
-        waitForEvent(kIdleRedraw);
-    }
-}
 
 std::vector<std::string> SdlPlayWindow::notices() const {
     std::vector<std::string> shown;
@@ -344,7 +336,7 @@ std::vector<std::string> SdlPlayWindow::notices() const {
     } else if (paused_) {
         shown.push_back("Paused: press " + keysOf(KeyRole::Pause) + " to go on");
     }
-    if (!lingering_.empty()) shown.push_back(lingering_);
+    shown.insert(shown.end(), frameNotices_.begin(), frameNotices_.end());
     return shown;
 }
 

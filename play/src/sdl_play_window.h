@@ -46,7 +46,6 @@ public:
     std::optional<sim::FrameActions> nextFrame() override;
     void show(const FrameShown& frame) override;
     void consoleLine(const std::string& line) override;
-    void linger(const std::string& message) override;
     std::optional<std::pair<Rewind, int>> takeRewind() override;
     void rewound(const std::string& message) override;
     void notice(const std::string& message) override;
@@ -98,12 +97,12 @@ private:
     Clock::time_point reloadNoteUntil_{};
     std::string endedBy_;
 
-    // The last frame shown, kept to draw again while paused or lingering.
+    // The last frame shown, kept to draw again while paused.
     std::vector<host::ViewShape> scene_;
     host::Canvas canvas_;
     bool pluginLoaded_ = true;
     std::string loadError_;
-    std::string lingering_;
+    std::vector<std::string> frameNotices_;
 };
 
 }  // namespace play

@@ -1,4 +1,4 @@
-"""The chart's figures, from the runs' summary.json, and the stamp that says what made them."""
+"""The chart's figures, from the drill of each run's summary.json, and the stamp that says what made them."""
 import os
 import statistics
 import subprocess
@@ -28,23 +28,24 @@ class Speeds:
     slowest_arc: float
 
 
-def save_rates(summaries):
-    """Per skill, its points in the order of difficulty. `summaries` maps
-    (skill, difficulty) to the summary.json of each seed's run."""
+def save_rates(drills):
+    """Per skill, its points in the order of difficulty. `drills` maps
+    (skill, difficulty) to the drill of each seed's run (the one drill of its
+    summary.json)."""
     points = {}
-    for (skill, difficulty), runs in sorted(summaries.items()):
+    for (skill, difficulty), runs in sorted(drills.items()):
         rates = [100.0 * run["totals"]["saves"] / run["totals"]["attempts"] for run in runs]
         points.setdefault(skill, []).append(
             SaveRates(difficulty, statistics.median(rates), min(rates), max(rates)))
     return points
 
 
-def speeds(summaries):
+def speeds(drills):
     """Per difficulty, over every skill and seed. Whoever keeps goal, the
     drill fires nearly the same shots: only the car's height at the shot,
     which the keeper moves, enters their speed."""
     shots = {}
-    for (_, difficulty), runs in summaries.items():
+    for (_, difficulty), runs in drills.items():
         shots.setdefault(difficulty, []).extend(
             shot for run in runs for shot in run["shots"] if shot["speed"] is not None)
     return [Speeds(difficulty,

@@ -36,8 +36,14 @@ class Result:
     summary: Optional[dict]
 
     @property
+    def drill(self):
+        """The run's drill: a bot's run is one (summary.json's "drills")."""
+        drills = self.summary.get("drills", []) if self.summary else []
+        return drills[0] if len(drills) == 1 else {}
+
+    @property
     def attempts(self):
-        return self.summary["totals"].get("attempts", 0) if self.summary else 0
+        return self.drill.get("totals", {}).get("attempts", 0)
 
     @property
     def complete(self):

@@ -52,10 +52,11 @@ def saves_of(sim, arguments):
         if os.path.exists(summary_path):
             with open(summary_path, encoding="utf-8") as file:
                 summary = json.load(file)
-    if done.returncode != 0 or summary is None or summary.get("end") != "completed":
+    drills = summary.get("drills", []) if summary else []
+    if done.returncode != 0 or len(drills) != 1 or drills[0]["end"] != "completed":
         raise RunError(f"vandrel-sim {' '.join(arguments)} did not complete its drill (exit {done.returncode}): "
                        f"{done.stderr.strip()}")
-    return summary["totals"]["saves"]
+    return drills[0]["totals"]["saves"]
 
 
 def saves_table(sim, skills, seeds, default_skill):

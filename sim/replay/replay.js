@@ -51,6 +51,17 @@
     return data.hud.drawings[changes[lo][1]];
   }
 
+  // ---- drills: a session may hold several, each numbering its shots from 1.
+  // A shot is known by its drill and number; a page of one drill (a bot's
+  // run) names it by its number alone, as it always has.
+  const drills = data.drills;
+  const several = drills.length > 1;
+  const idOf = (s) => `${s.drill}.${s.n}`;
+  const keyOf = (s) => (several ? idOf(s) : String(s.n));
+  const labelOf = (s) => (several ? `drill ${s.drill}, shot ${s.n}` : `shot ${s.n}`);
+  const shotsInDrill = new Map();
+  for (const s of data.shots) shotsInDrill.set(s.drill, (shotsInDrill.get(s.drill) || 0) + 1);
+
   // ---- the baseline (vandrel-sim --compare): its ball as a ghost ring, and
   // the shots whose records differ; a plain run's page has none.
   const baseline = data.baseline || null;
@@ -61,8 +72,8 @@
       for (const [from, to] of baseline.ball.absent) present.fill(0, from, to);
       return present;
     })(),
-    differs: new Set(baseline.differingShots),
-    shots: new Map(baseline.shots.map((s) => [s.n, s])),
+    differs: new Set(baseline.differingShots.map((d) => idOf(d))),
+    shots: new Map(baseline.shots.map((s) => [idOf(s), s])),
   };
   const ghostAt = (f) =>
     (ghost && f < baseline.frameCount && ghost.there[f] ? [ghost.ball[3 * f], ghost.ball[3 * f + 1], ghost.ball[3 * f + 2]] : null);
@@ -83,7 +94,7 @@
     const from = i === 0 ? 0 : data.shots[i - 1].countFrame + 1;
     const lead = Math.round(hz * 0.75);
     const start = s.fireFrame === null ? from : Math.max(from, s.fireFrame - lead);
-    return Object.assign({}, s, { from, start });
+    return Object.assign({}, s, { from, start, id: idOf(s), key: keyOf(s), label: labelOf(s) });
   });
   function shotIndexAt(f) {
     for (let i = 0; i < shots.length; ++i) if (f <= shots[i].countFrame) return i;
@@ -276,8 +287,10 @@
   const fmt = (v, digits) => (v === null || v === undefined ? "none" : Number(v).toFixed(digits));
 
   const run = data.run;
+  const lastDrill = drills.length ? drills[drills.length - 1] : null;
   $("run-line").textContent =
     `seed ${run.seed === null ? "none" : run.seed}, difficulty ${run.difficulty || "?"}, keeper skill ${run.keeperSkill}: ` +
+    (several ? `${drills.length} drills; the last (${lastDrill.end}): ` : "") +
     `score ${run.score}, ${run.saves} saves of ${run.attempts} shots${run.completed ? "" : " (the run did not complete)"}`;
   $("shot-count").textContent = String(shots.length);
   if (baseline) {
@@ -294,15 +307,15 @@
   const tbody = document.querySelector("#shot-table tbody");
   shots.forEach((s, i) => {
     const tr = document.createElement("tr");
-    tr.dataset.shot = String(s.n);
-    const cells = [String(s.n), s.zone || "outside", s.speed === null ? "" : fmt(s.speed, 0), OUTCOME_TEXT[s.outcome]];
+    tr.dataset.shot = s.key;
+    const cells = [s.key, s.zone || "outside", s.speed === null ? "" : fmt(s.speed, 0), OUTCOME_TEXT[s.outcome]];
     cells.forEach((text, c) => {
       const td = document.createElement("td");
       td.textContent = text;
       if (c === 3) td.className = `outcome ${s.outcome}`;
       tr.appendChild(td);
     });
-    if (ghost && ghost.differs.has(s.n)) tr.classList.add("differs");
+    if (ghost && ghost.differs.has(s.id)) tr.classList.add("differs");
     tr.addEventListener("click", () => goToShot(i));
     tbody.appendChild(tr);
     rows.push(tr);
@@ -310,9 +323,9 @@
     const mark = document.createElement("button");
     mark.type = "button";
     mark.className = `mark ${s.outcome}`;
-    mark.title = `Shot ${s.n}: ${OUTCOME_TEXT[s.outcome]}`;
+    mark.title = `${s.label[0].toUpperCase()}${s.label.slice(1)}: ${OUTCOME_TEXT[s.outcome]}`;
     mark.style.left = `${(100 * (s.fireFrame === null ? s.countFrame : s.fireFrame)) / Math.max(1, N - 1)}%`;
-    if (ghost && ghost.differs.has(s.n)) {
+    if (ghost && ghost.differs.has(s.id)) {
       mark.classList.add("differs");
       mark.title += " (differs from the baseline)";
     }
@@ -324,7 +337,8 @@
   function showShotPanel() {
     const s = shots[state.shot];
     if (!s) return;
-    $("panel-number").textContent = `${s.n} of ${shots.length}`;
+    $("panel-number").textContent =
+      several ? `${s.n} of ${shotsInDrill.get(s.drill)}, drill ${s.drill} of ${drills.length}` : `${s.n} of ${shots.length}`;
     $("panel-zone").textContent = s.zone || "outside the goal mouth";
     $("panel-aim").textContent = s.target ? `X ${fmt(s.target[0], 0)}, height ${fmt(s.target[2], 0)}` : "not fired";
     $("panel-speed").textContent = s.speed === null ? "not fired" : `${fmt(s.speed, 0)} units/s`;
@@ -340,7 +354,7 @@
 
   function showBaselineOf(s) {
     const panel = $("panel-baseline");
-    const old = ghost && ghost.differs.has(s.n) ? ghost.shots.get(s.n) : null;
+    const old = ghost && ghost.differs.has(s.id) ? ghost.shots.get(s.id) : null;
     panel.hidden = !old;
     if (!old) return;
     $("baseline-zone").textContent = old.zone || "outside the goal mouth";
@@ -356,7 +370,7 @@
     if (shot !== state.shot) {
       state.shot = shot;
       showShotPanel();
-      if (shots[shot]) history.replaceState(null, "", `#shot=${shots[shot].n}`);
+      if (shots[shot]) history.replaceState(null, "", `#shot=${shots[shot].key}`);
     }
     scrub.value = String(state.frame);
     const seconds = state.frame / hz;
@@ -368,14 +382,17 @@
     i = Math.min(Math.max(0, i), shots.length - 1);
     state.shot = i;
     showShotPanel();
-    history.replaceState(null, "", `#shot=${shots[i].n}`);
+    history.replaceState(null, "", `#shot=${shots[i].key}`);
     setFrame(shots[i].start);
   }
-  function shotFromHash() {
-    const m = /^#shot=(\d+)$/.exec(location.hash);
-    if (!m) return null;
-    const i = shots.findIndex((s) => s.n === Number(m[1]));
+  // A shot by its key: "N" on a page of one drill, "D.N" (drill D, shot N) on one of several.
+  function shotKeyed(key) {
+    const i = shots.findIndex((s) => s.key === key);
     return i >= 0 ? i : null;
+  }
+  function shotFromHash() {
+    const m = /^#shot=(\d+(?:\.\d+)?)$/.exec(location.hash);
+    return m ? shotKeyed(m[1]) : null;
   }
 
   function setPlaying(playing) {
@@ -423,9 +440,8 @@
   scrub.addEventListener("input", () => setFrame(Number(scrub.value)));
   $("go-to-shot").addEventListener("submit", (e) => {
     e.preventDefault();
-    const n = Number($("shot-number").value);
-    const i = shots.findIndex((s) => s.n === n);
-    if (i >= 0) goToShot(i);
+    const i = shotKeyed($("shot-number").value.trim());
+    if (i !== null) goToShot(i);
   });
   document.querySelectorAll("#views button").forEach((b) => b.addEventListener("click", () => setView(b.dataset.view)));
   document.addEventListener("keydown", (e) => {
@@ -448,13 +464,15 @@
     get frame() { return state.frame; },
     get view() { return state.view; },
     get shotNumber() { return shots[state.shot] ? shots[state.shot].n : null; },
+    get shotDrill() { return shots[state.shot] ? shots[state.shot].drill : null; },
     get playing() { return state.playing; },
     get speed() { return state.speed; },
     get drawnFrames() { return state.drawnFrames; },
     get firstDrawnAt() { return state.firstDrawnAt; },
     frameCount: N,
     frameHz: hz,
-    shots: Object.freeze(shots.map((s) => Object.freeze({ n: s.n, zone: s.zone, outcome: s.outcome, fireFrame: s.fireFrame, countFrame: s.countFrame }))),
+    shots: Object.freeze(shots.map((s) => Object.freeze({ drill: s.drill, n: s.n, label: s.label, zone: s.zone, outcome: s.outcome, fireFrame: s.fireFrame, countFrame: s.countFrame }))),
+    drills: Object.freeze(drills.map((d) => Object.freeze(Object.assign({}, d)))),
     // The canvas pixel where a world point shows in a view (keeper, top,
     // side), at the canvas's size or another.
     project(view, point, width = W, height = H) {
@@ -489,7 +507,7 @@
   });
 
   // A comparison opens at the first shot that differs, unless a link names one.
-  const firstDiffering = shots.findIndex((s) => ghost && ghost.differs.has(s.n));
+  const firstDiffering = shots.findIndex((s) => ghost && ghost.differs.has(s.id));
   const opening = shotFromHash() ?? (firstDiffering >= 0 ? firstDiffering : null);
   state.shot = -1;
   if (opening !== null) goToShot(opening);

@@ -51,7 +51,11 @@ std::string firstDifferenceText(const RecordComparison& c) {
     std::string where = fmt::format("trace line {} (of {} old, {} new)", first.line, c.oldSide.traceLines,
                                     c.newSide.traceLines);
     if (first.seconds) where += fmt::format(", {:.3f} s into the run, frame {}", *first.seconds, *first.frame);
-    if (first.shot) where += fmt::format(", during shot {}", *first.shot);
+    if (first.shot && c.drillCount() > 1) {
+        where += fmt::format(", during drill {}, shot {}", *first.drill, *first.shot);
+    } else if (first.shot) {
+        where += fmt::format(", during shot {}", *first.shot);
+    }
     return fmt::format("First difference: {}\n  old  {}\n  new  {}\n", where, shownLine(first.oldLine),
                        shownLine(first.newLine));
 }
@@ -86,14 +90,20 @@ std::string shotRow(const std::string& lead, const char* side, const ShotCells& 
                        mark("outcome", cells.outcome), mark("first touch", cells.touch), mark("points", cells.points));
 }
 
+// A shot by its number; in a session of several drills, "drill.number".
+std::string shotLead(const RecordComparison& c, const ShotDifference& d) {
+    return c.drillCount() > 1 ? fmt::format("{}.{}", d.drill, d.n) : std::to_string(d.n);
+}
+
 std::string shotsText(const RecordComparison& c) {
-    const std::size_t count = std::max(c.oldSide.shots.size(), c.newSide.shots.size());
+    const std::size_t count = std::max(c.oldSide.shotCount(), c.newSide.shotCount());
     if (c.shots.empty()) return fmt::format("Shots that differ: none of {}\n", count);
-    std::string out = fmt::format("Shots that differ: {} of {} (* marks what changed)\n", c.shots.size(), count);
+    std::string out = fmt::format("Shots that differ: {} of {} (* marks what changed{})\n", c.shots.size(), count,
+                                  c.drillCount() > 1 ? "; 2.7 is shot 7 of drill 2" : "");
     out += fmt::format("  {:>4}  {:<3}  {:<14} {:>12} {:>7}  {:<8} {:>12} {:>7}\n", "Shot", "", "Zone",
                        "Aim X, Z", "Speed", "Outcome", "First touch", "Points");
     for (const ShotDifference& d : c.shots) {
-        out += shotRow(std::to_string(d.n), "old", cellsOf(d.oldShot), nullptr);
+        out += shotRow(shotLead(c, d), "old", cellsOf(d.oldShot), nullptr);
         out += shotRow("", "new", cellsOf(d.newShot), &d);
     }
     return out;
@@ -104,15 +114,39 @@ std::string tallyRow(const std::string& name, const TallyView& a, const TallyVie
                        rate(a.saveRate), rate(b.saveRate), rateChange(a.saveRate, b.saveRate));
 }
 
-std::string ratesText(const RecordComparison& c) {
+// One drill's zones and totals side by side.
+std::string drillRatesText(const DrillView& a, const DrillView& b) {
     std::string out = fmt::format("{:<15}{:>10}{:>12}{:>17}{:>9}\n", "", "Shots", "Saves", "Save rate", "Change");
     out += fmt::format("{:<15}{:>5}{:>5}{:>7}{:>5}{:>9}{:>8}{:>9}\n", "Zone", "old", "new", "old", "new", "old", "new",
                        "(% pts)");
-    const std::size_t zones = std::min(c.oldSide.zones.size(), c.newSide.zones.size());
-    for (std::size_t i = 0; i < zones; ++i) out += tallyRow(c.newSide.zoneNames[i], c.oldSide.zones[i], c.newSide.zones[i]);
-    out += tallyRow("All shots", c.oldSide.total, c.newSide.total);
-    out += fmt::format("\nScore {}; goals {}; cleared by the keeper {}\n", change(c.oldSide.score, c.newSide.score),
-                       change(c.oldSide.goals, c.newSide.goals), change(c.oldSide.cleared, c.newSide.cleared));
+    const std::size_t zones = std::min(a.zones.size(), b.zones.size());
+    for (std::size_t i = 0; i < zones; ++i) out += tallyRow(b.zoneNames[i], a.zones[i], b.zones[i]);
+    out += tallyRow("All shots", a.total, b.total);
+    out += fmt::format("\nScore {}; goals {}; cleared by the keeper {}\n", change(a.score, b.score),
+                       change(a.goals, b.goals), change(a.cleared, b.cleared));
+    return out;
+}
+
+// Drill by drill: the first of each side together, and so on. A session of
+// one drill on both sides (every bot's run) shows its table alone.
+std::string ratesText(const RecordComparison& c) {
+    const std::size_t drills = c.drillCount();
+    if (drills == 1 && c.oldSide.drills.size() == 1) return drillRatesText(c.oldSide.drills[0], c.newSide.drills[0]);
+    std::string out;
+    for (std::size_t i = 0; i < drills; ++i) {
+        if (i > 0) out += "\n";
+        const DrillView* a = i < c.oldSide.drills.size() ? &c.oldSide.drills[i] : nullptr;
+        const DrillView* b = i < c.newSide.drills.size() ? &c.newSide.drills[i] : nullptr;
+        if (a && b) {
+            out += fmt::format("Drill {} (old {}, new {}):\n", i + 1, a->end, b->end);
+            out += drillRatesText(*a, *b);
+        } else {
+            const DrillView& only = a ? *a : *b;
+            out += fmt::format("Drill {}: only in the {} run ({}, {} shots, {} saves, score {})\n", i + 1,
+                               a ? "old" : "new", only.end, only.total.attempts, only.total.saves, only.score);
+        }
+    }
+    if (drills == 0) out += "Neither run started a drill.\n";
     return out;
 }
 
@@ -142,13 +176,46 @@ Json sideJson(const SideView& side) {
     return {{"plugin", host::mendUtf8(side.plugin)},
             {"end", side.end},
             {"simulated_seconds", side.simulatedSeconds},
-            {"trace_lines", side.traceLines},
-            {"attempts", side.total.attempts},
-            {"saves", side.total.saves},
-            {"goals", side.goals},
-            {"save_rate", orNull(side.total.saveRate)},
-            {"score", side.score},
-            {"cleared", side.cleared}};
+            {"trace_lines", side.traceLines}};
+}
+
+Json drillTotalsJson(const DrillView* drill) {
+    if (drill == nullptr) return nullptr;
+    return {{"end", drill->end},
+            {"attempts", drill->total.attempts},
+            {"saves", drill->total.saves},
+            {"goals", drill->goals},
+            {"save_rate", orNull(drill->total.saveRate)},
+            {"score", drill->score},
+            {"cleared", drill->cleared}};
+}
+
+// The zones of a drill that both sides ran.
+Json zonesJson(const DrillView& a, const DrillView& b) {
+    Json zones = Json::array();
+    const std::size_t count = std::min(a.zones.size(), b.zones.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const TallyView& x = a.zones[i];
+        const TallyView& y = b.zones[i];
+        zones.push_back({{"zone", b.zoneNames[i]},
+                         {"old", tallyJson(x)},
+                         {"new", tallyJson(y)},
+                         {"save_rate_change", x.saveRate && y.saveRate ? Json(*y.saveRate - *x.saveRate) : Json(nullptr)}});
+    }
+    return zones;
+}
+
+Json drillsJson(const RecordComparison& c) {
+    Json drills = Json::array();
+    for (std::size_t i = 0; i < c.drillCount(); ++i) {
+        const DrillView* a = i < c.oldSide.drills.size() ? &c.oldSide.drills[i] : nullptr;
+        const DrillView* b = i < c.newSide.drills.size() ? &c.newSide.drills[i] : nullptr;
+        drills.push_back({{"n", i + 1},
+                          {"old", drillTotalsJson(a)},
+                          {"new", drillTotalsJson(b)},
+                          {"zones", a && b ? zonesJson(*a, *b) : Json::array()}});
+    }
+    return drills;
 }
 
 Json lineJson(const std::optional<std::string>& line) { return line ? Json(host::mendUtf8(*line)) : Json(nullptr); }
@@ -157,14 +224,14 @@ Json firstDifferenceJson(const RecordComparison& c) {
     if (!c.first) return nullptr;
     const FirstDifference& first = *c.first;
     return {{"line", first.line},   {"t", orNull(first.t)},         {"seconds", orNull(first.seconds)},
-            {"frame", orNull(first.frame)}, {"shot", orNull(first.shot)}, {"old", lineJson(first.oldLine)},
+            {"frame", orNull(first.frame)}, {"drill", orNull(first.drill)}, {"shot", orNull(first.shot)}, {"old", lineJson(first.oldLine)},
             {"new", lineJson(first.newLine)}};
 }
 
-std::vector<int> differingNumbers(const RecordComparison& c) {
-    std::vector<int> numbers;
-    for (const ShotDifference& d : c.shots) numbers.push_back(d.n);
-    return numbers;
+Json differingShots(const RecordComparison& c) {
+    Json shots = Json::array();
+    for (const ShotDifference& d : c.shots) shots.push_back({{"drill", d.drill}, {"n", d.n}});
+    return shots;
 }
 
 }  // namespace
@@ -173,14 +240,17 @@ std::string comparisonReport(const RecordComparison& c) {
     std::string out;
     if (c.identical()) {
         out += fmt::format("The two builds' records are identical: the same {} trace lines and the same {} shots.\n",
-                           c.newSide.traceLines, c.newSide.shots.size());
+                           c.newSide.traceLines, c.newSide.shotCount());
     } else {
         out += "The two builds' records differ.\n";
     }
     out += fmt::format("  old  {}\n  new  {}\n", shownPath(c.oldSide.plugin), shownPath(c.newSide.plugin));
     if (c.identical()) {
-        out += fmt::format("Score {}, {} saves of {} shots ({}).\n", c.newSide.score, c.newSide.total.saves,
-                           c.newSide.total.attempts, rate(c.newSide.total.saveRate));
+        for (const DrillView& drill : c.newSide.drills) {
+            if (c.newSide.drills.size() > 1) out += fmt::format("Drill {} ({}): ", drill.n, drill.end);
+            out += fmt::format("Score {}, {} saves of {} shots ({}).\n", drill.score, drill.total.saves,
+                               drill.total.attempts, rate(drill.total.saveRate));
+        }
         return out;
     }
     if (c.first) out += "\n" + firstDifferenceText(c);
@@ -192,17 +262,11 @@ std::string comparisonReport(const RecordComparison& c) {
 std::string comparisonJson(const RecordComparison& c) {
     Json shots = Json::array();
     for (const ShotDifference& d : c.shots) {
-        shots.push_back({{"n", d.n}, {"changed", d.changed}, {"old", shotJson(d.oldShot)}, {"new", shotJson(d.newShot)}});
-    }
-    Json zones = Json::array();
-    const std::size_t count = std::min(c.oldSide.zones.size(), c.newSide.zones.size());
-    for (std::size_t i = 0; i < count; ++i) {
-        const TallyView& a = c.oldSide.zones[i];
-        const TallyView& b = c.newSide.zones[i];
-        zones.push_back({{"zone", c.newSide.zoneNames[i]},
-                         {"old", tallyJson(a)},
-                         {"new", tallyJson(b)},
-                         {"save_rate_change", a.saveRate && b.saveRate ? Json(*b.saveRate - *a.saveRate) : Json(nullptr)}});
+        shots.push_back({{"drill", d.drill},
+                         {"n", d.n},
+                         {"changed", d.changed},
+                         {"old", shotJson(d.oldShot)},
+                         {"new", shotJson(d.newShot)}});
     }
     Json out;
     out["identical"] = c.identical();
@@ -210,7 +274,7 @@ std::string comparisonJson(const RecordComparison& c) {
     out["new"] = sideJson(c.newSide);
     out["first_difference"] = firstDifferenceJson(c);
     out["shots"] = std::move(shots);
-    out["zones"] = std::move(zones);
+    out["drills"] = drillsJson(c);
     return out.dump(2) + "\n";
 }
 
@@ -225,7 +289,8 @@ std::string replayBaseline(const RecordComparison& c, const std::string& baselin
     baseline["run"] = data.at("run");
     baseline["ball"] = data.at("ball");
     baseline["shots"] = data.at("shots");
-    baseline["differingShots"] = differingNumbers(c);
+    baseline["drills"] = data.at("drills");
+    baseline["differingShots"] = differingShots(c);
     baseline["firstDifference"] = std::move(first);
     return baseline.dump();
 }

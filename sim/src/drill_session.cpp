@@ -341,8 +341,13 @@ std::optional<RunEnd> DrillSession::endAfter(double frameAt) const {
         if (frame_ >= recordedEnd_->frames) return recordedEnd_->end;
         return std::nullopt;
     }
+    // A person's session goes on after a drill completes, as the game's
+    // does: the next drill starts when they start it, and the session ends
+    // when they end it.
     const auto& completedAt = shotLog_.completedAt();
-    if (completedAt && frameAt - *completedAt >= kTailMs) return RunEnd::Completed;
+    if (completedAt && settings_.driver != Driver::Person && frameAt - *completedAt >= kTailMs) {
+        return RunEnd::Completed;
+    }
     const double elapsedMs = host_.clock().now() - clock_.startMs();
     if (!completedAt && elapsedMs >= settings_.maxSeconds * 1000.0) return RunEnd::TimedOut;
     return std::nullopt;
@@ -374,12 +379,15 @@ RunResult DrillSession::finish(std::string stoppedBy) {
     if (recordedEnd_ && end_) stoppedBy = recordedEnd_->stoppedBy;
     result_.stoppedBy = result_.end == RunEnd::Interrupted ? std::move(stoppedBy) : std::string();
 
+    // A drill under way ends with the session, not with the unload that follows.
+    shotLog_.endSession(host_.clock().now());
     unload();
     result_.leftoverAtUnload = leftoverAtUnload_;
     result_.callbackExceptions = host_.exceptionsCaught();
     if (!drillStarted_) result_.cvars = cvarValues(host_);
-    result_.shots = shotLog_.shots();
+    result_.drills = shotLog_.drills();
     result_.shotsLeftOut = shotLog_.shotsLeftOut();
+    result_.drillsLeftOut = shotLog_.drillsLeftOut();
     result_.hud = shotLog_.hud();
     writeTraceSessionLine();
     writeTraceEnd(endedText(result_));

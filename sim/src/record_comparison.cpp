@@ -1,4 +1,4 @@
-// Two runs' traces and summaries read side by side, keeping the first lines that differ and the shots that differ.
+// Two runs' traces and summaries read side by side, keeping the first lines that differ and the shots that differ, drill by drill.
 #include "sim/record_comparison.h"
 
 #include <algorithm>
@@ -68,8 +68,9 @@ std::optional<T> optionalOf(const Json& value) {
     return value.is_null() ? std::nullopt : std::optional<T>(value.get<T>());
 }
 
-ShotView shotOf(const Json& shot) {
+ShotView shotOf(const Json& shot, int drill) {
     ShotView view;
+    view.drill = drill;
     view.n = shot.at("n").get<int>();
     view.zone = shot.at("zone").is_null() ? "outside" : shot["zone"].get<std::string>();
     if (!shot.at("target").is_null()) view.target = shot["target"].get<std::array<double, 3>>();
@@ -86,22 +87,30 @@ TallyView tallyOf(const Json& tally) {
     return {tally.at("attempts").get<int>(), tally.at("saves").get<int>(), optionalOf<double>(tally.at("save_rate"))};
 }
 
+DrillView drillOf(const Json& drill) {
+    DrillView view;
+    view.n = drill.at("n").get<int>();
+    view.end = drill.at("end").get<std::string>();
+    for (const Json& zone : drill.at("zones")) {
+        view.zoneNames.push_back(zone.at("zone").get<std::string>());
+        view.zones.push_back(tallyOf(zone));
+    }
+    const Json& totals = drill.at("totals");
+    view.total = tallyOf(totals);
+    view.goals = totals.at("goals").get<int>();
+    view.score = totals.at("score").get<int>();
+    view.cleared = totals.at("cleared").get<int>();
+    for (const Json& shot : drill.at("shots")) view.shots.push_back(shotOf(shot, view.n));
+    return view;
+}
+
 SideView sideOf(const RunRecord& run, const Json& summary, std::int64_t traceLines) {
     SideView side;
     side.plugin = run.plugin;
     side.traceLines = traceLines;
     side.end = summary.at("end").get<std::string>();
     side.simulatedSeconds = summary.at("simulated_seconds").get<double>();
-    for (const Json& zone : summary.at("zones")) {
-        side.zoneNames.push_back(zone.at("zone").get<std::string>());
-        side.zones.push_back(tallyOf(zone));
-    }
-    const Json& totals = summary.at("totals");
-    side.total = tallyOf(totals);
-    side.goals = totals.at("goals").get<int>();
-    side.score = totals.at("score").get<int>();
-    side.cleared = totals.at("cleared").get<int>();
-    for (const Json& shot : summary.at("shots")) side.shots.push_back(shotOf(shot));
+    for (const Json& drill : summary.at("drills")) side.drills.push_back(drillOf(drill));
     return side;
 }
 
@@ -129,32 +138,41 @@ const ShotView* shotNumbered(const std::vector<ShotView>& shots, int n) {
     return nullptr;
 }
 
-std::vector<ShotDifference> differingShots(const SideView& oldSide, const SideView& newSide) {
+const std::vector<ShotView> kNoShots;
+
+const std::vector<ShotView>& shotsOfDrill(const SideView& side, std::size_t index) {
+    return index < side.drills.size() ? side.drills[index].shots : kNoShots;
+}
+
+// The shots of one drill of each side, by number.
+void differingShots(const std::vector<ShotView>& oldShots, const std::vector<ShotView>& newShots, int drill,
+                    std::vector<ShotDifference>& differences) {
     int last = 0;
-    for (const auto* side : {&oldSide, &newSide}) {
-        for (const ShotView& shot : side->shots) last = std::max(last, shot.n);
+    for (const auto* shots : {&oldShots, &newShots}) {
+        for (const ShotView& shot : *shots) last = std::max(last, shot.n);
     }
-    std::vector<ShotDifference> differences;
     for (int n = 1; n <= last; ++n) {
-        const ShotView* a = shotNumbered(oldSide.shots, n);
-        const ShotView* b = shotNumbered(newSide.shots, n);
+        const ShotView* a = shotNumbered(oldShots, n);
+        const ShotView* b = shotNumbered(newShots, n);
         if (!a && !b) continue;
         ShotDifference difference;
+        difference.drill = drill;
         difference.n = n;
         if (a) difference.oldShot = *a;
         if (b) difference.newShot = *b;
         if (a && b) difference.changed = changedFields(*a, *b);
         if (!a || !b || !difference.changed.empty()) differences.push_back(std::move(difference));
     }
-    return differences;
 }
 
 // The shot under way at `ms`: the first one not yet counted then.
-std::optional<int> shotAt(double ms, const std::vector<ShotView>& shots) {
-    for (const ShotView& shot : shots) {
-        if (ms <= shot.countedAt) return shot.n;
+const ShotView* shotAt(double ms, const SideView& side) {
+    for (const DrillView& drill : side.drills) {
+        for (const ShotView& shot : drill.shots) {
+            if (ms <= shot.countedAt) return &shot;
+        }
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 }  // namespace
@@ -182,12 +200,24 @@ RecordComparison compareRecords(const RunRecord& oldRun, const RunRecord& newRun
         if (first.t) {
             first.seconds = (*first.t - comparison.clockStart) / 1000.0;
             first.frame = frameShowing(*first.t, comparison.clockStart, comparison.frameHz);
-            first.shot = shotAt(*first.t, comparison.newSide.shots);
+            if (const ShotView* shot = shotAt(*first.t, comparison.newSide)) {
+                first.drill = shot->drill;
+                first.shot = shot->n;
+            }
         }
         comparison.first = std::move(first);
     }
-    comparison.shots = differingShots(comparison.oldSide, comparison.newSide);
+    for (std::size_t i = 0; i < comparison.drillCount(); ++i) {
+        differingShots(shotsOfDrill(comparison.oldSide, i), shotsOfDrill(comparison.newSide, i), static_cast<int>(i) + 1,
+                       comparison.shots);
+    }
     return comparison;
+}
+
+std::size_t SideView::shotCount() const {
+    std::size_t count = 0;
+    for (const DrillView& drill : drills) count += drill.shots.size();
+    return count;
 }
 
 }  // namespace sim

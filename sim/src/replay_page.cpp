@@ -34,7 +34,7 @@ namespace {
 // ---------------------------------------------------------------- [SECTION] JSON values
 using Json = nlohmann::ordered_json;
 
-constexpr int kFormat = 1;
+constexpr int kFormat = 2;
 
 Json point(Vector v) { return Json::array({v.X, v.Y, v.Z}); }
 
@@ -190,24 +190,46 @@ const char* outcomeOf(const ShotRecord& shot) {
     return shot.cleared ? "cleared" : "saved";
 }
 
+Json shotJson(const ShotRecord& shot, const RunResult& result, int hz) {
+    Json s;
+    s["drill"] = shot.drill;
+    s["n"] = shot.number;
+    s["zone"] = shot.zone >= 0 ? Json(kZones[static_cast<std::size_t>(shot.zone)].name) : Json(nullptr);
+    s["fired"] = shot.fired;
+    s["target"] = shot.fired ? point(shot.target) : Json(nullptr);
+    s["speed"] = shot.fired ? number(shot.speed) : Json(nullptr);
+    s["outcome"] = outcomeOf(shot);
+    s["points"] = shot.points;
+    s["firstTouchSeconds"] = shot.touchedAt ? Json((*shot.touchedAt - shot.firedAt) / 1000.0) : Json(nullptr);
+    s["fireFrame"] = shot.fired ? Json(frameAt(shot.firedAt, result, hz)) : Json(nullptr);
+    s["countFrame"] = frameAt(shot.countedAt, result, hz);
+    return s;
+}
+
 // The shots counted within the recorded frames (all of them, unless the
 // recording ended at its limit).
 Json shots(const RunResult& result, int hz, const ReplayRecorder& recording) {
     Json out = Json::array();
-    for (const auto& shot : result.shots) {
-        if (recording.framesCut() && frameAt(shot.countedAt, result, hz) >= recording.frames()) break;
-        Json s;
-        s["n"] = shot.number;
-        s["zone"] = shot.zone >= 0 ? Json(kZones[static_cast<std::size_t>(shot.zone)].name) : Json(nullptr);
-        s["fired"] = shot.fired;
-        s["target"] = shot.fired ? point(shot.target) : Json(nullptr);
-        s["speed"] = shot.fired ? number(shot.speed) : Json(nullptr);
-        s["outcome"] = outcomeOf(shot);
-        s["points"] = shot.points;
-        s["firstTouchSeconds"] = shot.touchedAt ? Json((*shot.touchedAt - shot.firedAt) / 1000.0) : Json(nullptr);
-        s["fireFrame"] = shot.fired ? Json(frameAt(shot.firedAt, result, hz)) : Json(nullptr);
-        s["countFrame"] = frameAt(shot.countedAt, result, hz);
-        out.push_back(std::move(s));
+    for (const DrillRecord& drill : result.drills) {
+        for (const auto& shot : drill.shots) {
+            if (recording.framesCut() && frameAt(shot.countedAt, result, hz) >= recording.frames()) return out;
+            out.push_back(shotJson(shot, result, hz));
+        }
+    }
+    return out;
+}
+
+// Each drill of the session with the frames it ran over and its HUD's counts.
+Json drills(const RunResult& result, int hz) {
+    Json out = Json::array();
+    for (const DrillRecord& drill : result.drills) {
+        out.push_back({{"n", drill.number},
+                       {"end", drillEndWord(drill.end)},
+                       {"startFrame", frameAt(drill.startedAt, result, hz)},
+                       {"endFrame", frameAt(drill.endedAt, result, hz)},
+                       {"score", drill.score},
+                       {"saves", drill.saves},
+                       {"attempts", drill.attempts}});
     }
     return out;
 }
@@ -243,16 +265,18 @@ std::string replayData(const SimSettings& settings, const RunResult& result, con
         key(name);
         out += value.dump();
     };
+    // The run's line on the page tells of its last drill, the only one of a bot's run.
+    const DrillRecord last = result.drills.empty() ? DrillRecord{} : result.drills.back();
     member("format", kFormat);
     member("frameHz", settings.frameHz);
     member("frameCount", recording.frames());
     member("run", {{"seed", settings.seed ? Json(*settings.seed) : Json(nullptr)},
                    {"keeperSkill", settings.keeperSkill},
                    {"difficulty", host::mendUtf8(cvar(result, "vandrel_difficulty"))},
-                   {"score", result.hud.score},
-                   {"saves", result.hud.saves},
-                   {"attempts", result.hud.attempts},
-                   {"completed", result.end == RunEnd::Completed}});
+                   {"score", last.score},
+                   {"saves", last.saves},
+                   {"attempts", last.attempts},
+                   {"completed", last.end == DrillEnd::Completed}});
     member("field", field());
     member("ballRadius", recording.ballRadius());
     member("carBox", {{"halfLength", kCarHalfLength}, {"halfWidth", kCarHalfWidth}, {"height", kCarHeight}});
@@ -266,6 +290,7 @@ std::string replayData(const SimSettings& settings, const RunResult& result, con
     appendTrack(out, recording.car(), 6, recording.carPresent());
     key("hud");
     appendHud(out, recording);
+    member("drills", drills(result, settings.frameHz));
     member("shots", shots(result, settings.frameHz, recording));
     // Only a recording cut at its limit says so: a whole one's bytes stay as they were.
     if (recording.limitReached()) {

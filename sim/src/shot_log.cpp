@@ -1,4 +1,4 @@
-// Each shot's record read from the journal: the fired shot and its logged speed, the first touch, and the HUD's counts.
+// Each drill and shot read from the journal: the start line, the fired shot and its logged speed, the first touch, the HUD's counts, and how each drill ended.
 #include "sim/shot_log.h"
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include "host/host.h"
 #include "sim/field.h"
 #include "sim/hud_text.h"
+#include "sim/start_commands.h"
 
 namespace sim {
 
@@ -31,16 +32,22 @@ void ShotLog::observe(const host::JournalRecord& record) {
     if (record.fire()) {
         inDrawable_ = record.call == Call::Drawable;
         if (inDrawable_) newDrawing_ = true;
-        const std::string_view* hook = textArg(record, 0);
-        if (record.call == Call::Hook && hook && *hook == kBallHitFunction && inFlight_ && !inFlight_->touchedAt) {
+        const std::string_view* name = textArg(record, 0);
+        if (record.call == Call::Hook && name && *name == kBallHitFunction && inFlight_ && !inFlight_->touchedAt) {
             inFlight_->touchedAt = record.t;
         }
+        // The host calls the exit command's notifier and the unload; what
+        // the plugin does then is its own affair.
+        if (record.call == Call::Notifier && name && *name == kExitCommand) endDrill(record.t, DrillEnd::Exited);
+        if (record.call == Call::Unload) endDrill(record.t, DrillEnd::Unloaded);
         return;
     }
     switch (record.call) {
         case Call::CvarManagerLog:
             if (const std::string_view* text = textArg(record, 0); text && text->starts_with(kSpeedLinePrefix)) {
                 lastSpeedLine_ = wholeNumber<long long>(text->substr(kSpeedLinePrefix.size()));
+            } else if (text && *text == kDrillStartLine) {
+                startDrill(record.t);
             }
             break;
         case Call::ServerGenerateShot: {
@@ -82,8 +89,12 @@ void ShotLog::readHudText(double t, std::string_view text) {
         pendingScore_ = line.score;
     } else if (line.kind == HudLine::Kind::Counts) {
         count(t, line.attempts, line.saves, pendingScore_);
-    } else if (line.kind == HudLine::Kind::Completed && !hud_.completedAt) {
-        hud_.completedAt = t;
+    } else if (line.kind == HudLine::Kind::Completed) {
+        if (!completedAt_) completedAt_ = t;
+        if (DrillRecord* drill = drillUnderWay()) {
+            drill->completedAt = t;
+            endDrill(t, DrillEnd::Completed);
+        }
     }
 }
 
@@ -104,31 +115,77 @@ HudReading ShotLog::hud() const {
     return reading;
 }
 
+void ShotLog::startDrill(double t) {
+    endDrill(t, DrillEnd::Restarted);
+    // The new drill's HUD counts from nothing, whatever the last drawing showed.
+    hud_.saves = 0;
+    hud_.attempts = 0;
+    hud_.score = 0;
+    pendingScore_ = 0;
+    openDrill(t);
+}
+
+void ShotLog::openDrill(double t) {
+    if (drills_.size() == kMostDrills) {
+        ++drillsLeftOut_;
+        leftOut_ = true;
+        return;
+    }
+    DrillRecord drill;
+    drill.number = static_cast<int>(drills_.size()) + 1;
+    drill.startedAt = t;
+    drills_.push_back(std::move(drill));
+    drillUnderWay_ = true;
+}
+
+void ShotLog::endDrill(double t, DrillEnd end) {
+    DrillRecord* drill = drillUnderWay();
+    inFlight_.reset();
+    leftOut_ = false;
+    if (drill == nullptr) return;
+    drill->endedAt = t;
+    drill->end = end;
+    drillUnderWay_ = false;
+}
+
 void ShotLog::count(double t, int attempts, int saves, int score) {
     if (attempts < hud_.attempts) {
-        // A new run started: its counts begin again.
+        // The HUD counts from nothing again without a start line: a new run
+        // of a plugin that logs none, whose counts begin again.
+        endDrill(t, DrillEnd::Restarted);
         hud_.saves = 0;
         hud_.attempts = 0;
         hud_.score = 0;
     }
+    // A plugin that counts shots without logging the start line still has
+    // them reported, in a drill that starts with its first count.
+    if (attempts > hud_.attempts && !drillUnderWay_ && !leftOut_) openDrill(t);
+    DrillRecord* drill = drillUnderWay();
     // A drill counts its shots one at a time; a HUD that jumps far ahead, or
     // starts again and again, is recorded up to kMostShots shots in all.
-    const auto room = static_cast<long long>(kMostShots - shots_.size());
+    const auto room = drill ? static_cast<long long>(kMostShots - shotsRecorded_) : 0LL;
     const int last = static_cast<int>(std::min<long long>(attempts, hud_.attempts + room));
     shotsLeftOut_ += static_cast<long long>(attempts) - std::max(last, hud_.attempts);
     for (int n = hud_.attempts + 1; n <= last; ++n) {
         ShotRecord shot = inFlight_ && n == hud_.attempts + 1 ? *inFlight_ : ShotRecord{};
         if (n == hud_.attempts + 1) inFlight_.reset();
+        shot.drill = drill->number;
         shot.number = n;
         shot.saved = saves > hud_.saves;
         shot.points = static_cast<long long>(score) - hud_.score;
         shot.countedAt = t;
-        shots_.push_back(shot);
+        drill->shots.push_back(shot);
+        ++shotsRecorded_;
         if (listener_) listener_(shot);
     }
     hud_.attempts = attempts;
     hud_.saves = saves;
     hud_.score = score;
+    if (drill) {
+        drill->attempts = attempts;
+        drill->saves = saves;
+        drill->score = score;
+    }
 }
 
 }  // namespace sim

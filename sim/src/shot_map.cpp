@@ -1,4 +1,4 @@
-// Drawing shot-map.svg: where each shot crossed the goal mouth, marked as a save or a goal.
+// Drawing shot-map.svg: where each shot of the session's last drill that had shots crossed the goal mouth, marked as a save or a goal.
 #include "sim/shot_map.h"
 
 #include <string>
@@ -42,16 +42,20 @@ std::string goalMarker(double x, double y) {
         x - 6.0, y - 6.0, kGoalColour);
 }
 
-// The picture's frame and its two lines of heading: the counts, then what it shows.
-void appendHeading(std::string& svg, const RunResult& result, const RunTally& tally) {
+// The picture's frame and its two lines of heading: the counts, then what it
+// shows. Of a session of several drills it names the drill it draws.
+void appendHeading(std::string& svg, const RunResult& result, const DrillRecord& drill, const RunTally& tally) {
     svg += fmt::format(
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0:.0f}\" height=\"{1:.0f}\" viewBox=\"0 0 {0:.0f} {1:.0f}\" "
         "font-family=\"DejaVu Sans, Arial, sans-serif\">\n",
         kWidth, kHeight);
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"#f7f7f2\"/>\n";
-    svg += fmt::format("<text x=\"{}\" y=\"32\" font-size=\"20\" font-weight=\"bold\" fill=\"#222\">Shot map: {} shots, {} saved, "
+    const std::string which = result.drills.size() > 1 ? fmt::format(" of drill {} of {} ({})", drill.number,
+                                                                     result.drills.size(), drillEndWord(drill.end))
+                                                       : std::string();
+    svg += fmt::format("<text x=\"{}\" y=\"32\" font-size=\"20\" font-weight=\"bold\" fill=\"#222\">Shot map{}: {} shots, {} saved, "
                        "{} goals, score {}</text>\n",
-                       kLeft, tally.total.attempts, tally.total.saves, tally.total.goals(), result.hud.score);
+                       kLeft, which, tally.total.attempts, tally.total.saves, tally.total.goals(), drill.score);
     svg += fmt::format("<text x=\"{}\" y=\"56\" font-size=\"13\" fill=\"#555\">The goal mouth seen by the keeper from the "
                        "goal, facing the field; each mark is a shot's aim point on the goal line.</text>\n",
                        kLeft);
@@ -129,16 +133,26 @@ void appendLegend(std::string& svg, const RunTally& tally) {
                        kWidth - kLeft, py(0.0) + 24.0);
 }
 
+// The last drill that counted a shot: one started just before the session
+// ended would show an empty goal.
+DrillRecord drillShown(const RunResult& result) {
+    for (auto drill = result.drills.rbegin(); drill != result.drills.rend(); ++drill) {
+        if (!drill->shots.empty()) return *drill;
+    }
+    return result.drills.empty() ? DrillRecord{} : result.drills.back();
+}
+
 }  // namespace
 
 std::string shotMapSvg(const RunResult& result) {
-    const RunTally tally = tallyShots(result.shots);
+    const DrillRecord drill = drillShown(result);
+    const RunTally tally = tallyShots(drill.shots);
     std::string svg;
-    appendHeading(svg, result, tally);
+    appendHeading(svg, result, drill, tally);
     appendMouth(svg);
     appendZones(svg, tally);
     appendGoalFrame(svg);
-    appendShots(svg, result.shots);
+    appendShots(svg, drill.shots);
     appendLegend(svg, tally);
     svg += "</svg>\n";
     return svg;

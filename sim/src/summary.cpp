@@ -1,4 +1,4 @@
-// Writing summary.json from a run's settings and result, with outside text mended into valid UTF-8.
+// Writing summary.json from a run's settings and result, drill by drill, with outside text mended into valid UTF-8.
 #include "sim/summary.h"
 
 #include <nlohmann/json.hpp>
@@ -54,43 +54,61 @@ Json json(const SettingValue& value) {
     return nullptr;
 }
 
-}  // namespace
+Json shotJson(const ShotRecord& shot, double clockStart) {
+    Json record;
+    record["n"] = shot.number;
+    record["zone"] = shot.zone >= 0 ? Json(kZones[static_cast<std::size_t>(shot.zone)].name) : Json(nullptr);
+    record["target"] = shot.fired ? point(shot.target) : Json(nullptr);
+    record["start"] = shot.fired ? point(shot.start) : Json(nullptr);
+    record["speed"] = shot.fired ? Json(shot.speed) : Json(nullptr);
+    record["velocity"] = shot.fired ? point(shot.velocity) : Json(nullptr);
+    record["fire_t"] = shot.fired ? Json(shot.firedAt) : Json(nullptr);
+    record["fire_s"] = shot.fired ? Json((shot.firedAt - clockStart) / 1000.0) : Json(nullptr);
+    record["outcome"] = shot.saved ? "save" : "goal";
+    record["points"] = shot.points;
+    record["reaction_ms"] = shot.touchedAt ? Json(*shot.touchedAt - shot.firedAt) : Json(nullptr);
+    record["cleared"] = shot.saved && shot.cleared;
+    record["counted_t"] = shot.countedAt;
+    return record;
+}
 
-std::string summaryJson(const SimSettings& settings, const RunResult& result) {
-    Json cvars = Json::object();
-    for (const auto& [name, value] : result.cvars) cvars[host::mendUtf8(name)] = text(value);
-
+// A drill on its own: its shots as its HUD numbered them, its zones, and
+// its totals with the score its HUD showed.
+Json drillJson(const DrillRecord& drill, double clockStart) {
     Json shots = Json::array();
-    for (const auto& shot : result.shots) {
-        Json record;
-        record["n"] = shot.number;
-        record["zone"] = shot.zone >= 0 ? Json(kZones[static_cast<std::size_t>(shot.zone)].name) : Json(nullptr);
-        record["target"] = shot.fired ? point(shot.target) : Json(nullptr);
-        record["start"] = shot.fired ? point(shot.start) : Json(nullptr);
-        record["speed"] = shot.fired ? Json(shot.speed) : Json(nullptr);
-        record["velocity"] = shot.fired ? point(shot.velocity) : Json(nullptr);
-        record["fire_t"] = shot.fired ? Json(shot.firedAt) : Json(nullptr);
-        record["fire_s"] = shot.fired ? Json((shot.firedAt - result.clockStart) / 1000.0) : Json(nullptr);
-        record["outcome"] = shot.saved ? "save" : "goal";
-        record["points"] = shot.points;
-        record["reaction_ms"] = shot.touchedAt ? Json(*shot.touchedAt - shot.firedAt) : Json(nullptr);
-        record["cleared"] = shot.saved && shot.cleared;
-        record["counted_t"] = shot.countedAt;
-        shots.push_back(std::move(record));
-    }
+    for (const auto& shot : drill.shots) shots.push_back(shotJson(shot, clockStart));
 
-    const RunTally tally = tallyShots(result.shots);
+    const RunTally tally = tallyShots(drill.shots);
     Json zones = Json::array();
     for (std::size_t i = 0; i < kZones.size(); ++i) {
         Json zone = {{"zone", kZones[i].name}};
         zone.update(tallyJson(tally.zones[i]));
         zones.push_back(std::move(zone));
     }
-
     Json totals = tallyJson(tally.total);
-    totals["score"] = result.hud.score;
+    totals["score"] = drill.score;
     totals["cleared"] = tally.total.cleared;
-    totals["completed"] = result.end == RunEnd::Completed;
+
+    Json record;
+    record["n"] = drill.number;
+    record["end"] = drillEndWord(drill.end);
+    record["start_t"] = drill.startedAt;
+    record["end_t"] = drill.endedAt;
+    record["completed_t"] = orNull(drill.completedAt);
+    record["shots"] = std::move(shots);
+    record["zones"] = std::move(zones);
+    record["totals"] = std::move(totals);
+    return record;
+}
+
+}  // namespace
+
+std::string summaryJson(const SimSettings& settings, const RunResult& result) {
+    Json cvars = Json::object();
+    for (const auto& [name, value] : result.cvars) cvars[host::mendUtf8(name)] = text(value);
+
+    Json drills = Json::array();
+    for (const DrillRecord& drill : result.drills) drills.push_back(drillJson(drill, result.clockStart));
 
     // The commands as the run applied them (the start command added), where
     // the trace's session line has them as given.
@@ -110,13 +128,10 @@ std::string summaryJson(const SimSettings& settings, const RunResult& result) {
     for (const RecordedSetting& setting : recorded) {
         if (setting.row->summaryTopLevel) summary[std::string(setting.row->recordKey)] = json(setting.value);
     }
-    summary["shots"] = std::move(shots);
-    summary["zones"] = std::move(zones);
-    summary["totals"] = std::move(totals);
+    summary["drills"] = std::move(drills);
     summary["hud"] = textList(result.hud.texts);
     summary["end"] = endName(result.end);
     if (result.end == RunEnd::Interrupted) summary["stopped_by"] = result.stoppedBy.empty() ? Json(nullptr) : text(result.stoppedBy);
-    summary["completed_t"] = orNull(result.hud.completedAt);
     summary["simulated_seconds"] = (result.endedAt - result.clockStart) / 1000.0;
     return summary.dump(2) + "\n";
 }

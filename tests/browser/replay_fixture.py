@@ -61,7 +61,7 @@ def flying_ball(summary, project):
     HUD there. Raises AssertionError when no shot of the run will do."""
     hz = summary["settings"]["frame_hz"]
     start_ms = summary["settings"]["clock_start"]
-    for shot in summary["shots"]:
+    for shot in summary["drills"][0]["shots"]:
         fire_frame = math.ceil((shot["fire_t"] - start_ms) * hz / 1000)
         steps = int(0.8 * hz)
         t = steps / hz
@@ -77,6 +77,26 @@ def flying_ball(summary, project):
 
 DATA_ELEMENT = re.compile(r'(<script type="application/json" id="replay-data">)(.*?)(</script>)', re.S)
 SCENE_ELEMENT = re.compile(r'(<script type="application/json" id="replay-scene">)(.*?)(</script>)', re.S)
+
+
+def page_with_drills(page, sizes):
+    """The page's text with its run's shots split into drills of `sizes`
+    shots each (the last takes the rest), each numbered from 1 as a session
+    of several drills numbers them."""
+    match = DATA_ELEMENT.search(page)
+    data = json.loads(match.group(2))
+    shots, drills, first = data["shots"], [], 0
+    for number, size in enumerate(sizes + [len(data["shots"]) - sum(sizes)], 1):
+        part = shots[first:first + size]
+        for n, shot in enumerate(part, 1):
+            shot["drill"], shot["n"] = number, n
+        drills.append({"n": number, "end": "completed" if number < len(sizes) + 1 else "session ended",
+                       "startFrame": part[0]["fireFrame"] - 1, "endFrame": part[-1]["countFrame"],
+                       "score": sum(s["points"] for s in part), "saves": sum(s["outcome"] != "goal" for s in part),
+                       "attempts": len(part)})
+        first += size
+    data["drills"] = drills
+    return page[:match.start(2)] + json.dumps(data, separators=(",", ":")) + page[match.end(2):]
 
 
 def page_with_sky(page, sky):

@@ -27,7 +27,7 @@ from chromium_cdp import CHROMIUM, Chromium  # noqa: E402
 from drill_numbers import shots_per_drill  # noqa: E402
 from PIL import Image  # noqa: E402  Debian's python3-pil
 from replay_fixture import (SCENE_SHAPES, SEED, ReplayRun, flying_ball, hud_text_cases, is_ball_colour,  # noqa: E402
-                            page_with_sky, page_with_worlds, scrub_to)
+                            page_with_drills, page_with_sky, page_with_worlds, scrub_to)
 
 OUTCOME_TEXT = {"goal": "goal", "saved": "saved", "cleared": "cleared by the keeper"}
 GHOST_COLOUR = (90, 220, 255)
@@ -92,7 +92,8 @@ class ReplayPage(unittest.TestCase):
 
     def test_lists_every_shot_with_the_outcome_of_the_summary(self):
         self.open()
-        shots = self.summary["shots"]
+        self.assertEqual(len(self.summary["drills"]), 1, "a bot's run is one drill")
+        shots = self.summary["drills"][0]["shots"]
         self.assertEqual(len(shots), shots_per_drill())
         self.assertEqual(self.js("document.getElementById('shot-count').textContent"), str(len(shots)))
         rows = self.js("[...document.querySelectorAll('#shot-table tbody tr')]"
@@ -216,6 +217,27 @@ class ReplayPage(unittest.TestCase):
         self.assertEqual(self.js("vandrelReplay.shotNumber"), 23)
         self.assertEqual(self.js("location.hash"), "#shot=23")
 
+    def test_a_session_of_drills_names_each_shot_by_its_drill(self):
+        page = self.replay.page.with_name("drills.html")
+        page.write_text(page_with_drills(self.replay.page.read_text(), [20, 20]))
+        self.browser.open("about:blank")
+        self.browser.open(page.as_uri() + "#shot=2.3")
+        self.assertIsNotNone(self.js("window.vandrelReplay && vandrelReplay.firstDrawnAt"), "nothing was drawn")
+        self.assertEqual([self.js("vandrelReplay.shotDrill"), self.js("vandrelReplay.shotNumber")], [2, 3])
+        self.assertEqual(self.js("document.getElementById('panel-number').textContent"), "3 of 20, drill 2 of 3")
+        self.assertEqual(self.js("document.querySelector('#shot-table tr.current').dataset.shot"), "2.3")
+        titles = self.js("[...document.querySelectorAll('#marks .mark')].map(m => m.title)")
+        self.assertTrue(titles[0].startswith("Drill 1, shot 1: "), titles[0])
+        self.assertTrue(titles[22].startswith("Drill 2, shot 3: "), titles[22])
+        self.assertTrue(titles[-1].startswith(f"Drill 3, shot {len(titles) - 40}: "), titles[-1])
+        self.assertIn("3 drills; the last (session ended): ", self.js("document.getElementById('run-line').textContent"))
+        self.js("document.getElementById('next-shot').click()")
+        self.assertEqual(self.js("location.hash"), "#shot=2.4")
+        self.js("document.getElementById('shot-number').value = '1.20';"
+                " document.querySelector('#go-to-shot button').click()")
+        self.assertEqual([self.js("vandrelReplay.shotDrill"), self.js("vandrelReplay.shotNumber")], [1, 20])
+        self.assertEqual([d["end"] for d in self.js("vandrelReplay.drills")], ["completed", "completed", "session ended"])
+
     def test_space_plays_and_the_speed_follows_the_arrows(self):
         self.open("#shot=2")
         before = self.js("vandrelReplay.frame")
@@ -274,7 +296,7 @@ class ComparisonPage(unittest.TestCase):
     def test_opens_at_the_first_shot_that_differs_and_marks_them_all(self):
         self.assertTrue(self.differing, "the planted change moved no shot of this seed")
         self.assertEqual(self.js("vandrelReplay.shotNumber"), self.differing[0])
-        self.assertEqual(self.js("vandrelReplay.differingShots"), self.differing)
+        self.assertEqual(self.js("vandrelReplay.differingShots"), [{"drill": 1, "n": n} for n in self.differing])
         marked = self.js("[...document.querySelectorAll('#marks .mark')].map((m, i) => m.classList.contains('differs') ? i + 1 : 0)"
                          ".filter(n => n)")
         self.assertEqual(marked, self.differing)

@@ -158,18 +158,18 @@ class PlayRun:
         finally:
             connection.close()
 
-    def screenshot(self):
-        """The window's pixels, as rows of (r, g, b)."""
+    def screenshot(self, left=0, top=0, width=WIDTH, height=HEIGHT):
+        """The window's pixels (or those of a box of it), as rows of (r, g, b)."""
         from Xlib import X, display as xdisplay
         connection = xdisplay.Display(self.display.name)
         try:
             window = connection.create_resource_object("window", int(self.window))
-            image = window.get_image(0, 0, WIDTH, HEIGHT, X.ZPixmap, 0xFFFFFFFF)
+            image = window.get_image(left, top, width, height, X.ZPixmap, 0xFFFFFFFF)
             data = image.data
         finally:
             connection.close()
-        return [[(data[(y * WIDTH + x) * 4 + 2], data[(y * WIDTH + x) * 4 + 1], data[(y * WIDTH + x) * 4])
-                 for x in range(WIDTH)] for y in range(HEIGHT)]
+        return [[(data[(y * width + x) * 4 + 2], data[(y * width + x) * 4 + 1], data[(y * width + x) * 4])
+                 for x in range(width)] for y in range(height)]
 
     def wait(self, timeout=60):
         self.stdout, self.stderr = self.process.communicate(timeout=timeout)

@@ -1,8 +1,9 @@
 """How a run at the play window ends and reloads, under a virtual X server:
 the quit key and the window's close button write every output whole and the
-summary says who ended the run; without a display nothing is written; a
-reload (its key, or "plugin reload" typed) and a broken build under --watch
-leave the window up and the outputs sound."""
+summary says who ended the run; a drill that completes leaves the session
+running for the next; without a display nothing is written; a reload (its
+key, or "plugin reload" typed) and a broken build under --watch leave the
+window up and the outputs sound."""
 
 import os
 import pathlib
@@ -90,6 +91,41 @@ class Ending(RunCase):
             self.assertEqual(done.returncode, 1, done.stderr)
             self.assertIn("no display", done.stderr)
             self.assertEqual(os.listdir(folder), [], "a run that could not open its window left files")
+
+
+class SessionOfDrills(RunCase):
+    def drill_completed_on_screen(self, run, timeout=60):
+        """Waits until the HUD shows its third line, "Drill Completed" (drawn at y 200, in yellow)."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            row = run.screenshot(0, 205, 400, 40)
+            if sum(1 for line in row for r, g, b in line if r > 200 and g > 200 and b < 90) > 300:
+                return
+            self.assertIsNone(run.process.poll(), "the session ended")
+            time.sleep(0.5)
+        self.fail("the drill did not complete on the screen")
+
+    def test_a_completed_drill_leaves_the_session_running_for_the_next(self):
+        short = os.environ.get("VANDREL_SHORT_PLUGIN")
+        self.assertTrue(short, "set VANDREL_SHORT_PLUGIN to the built one-shot plugin library (CTest does)")
+        run = self.play(["--plugin", short, "--seed", "3"])
+        self.drill_completed_on_screen(run)
+        time.sleep(1.5)  # past the simulated second after which a bot's session ends
+        self.assertIsNone(run.process.poll(), "the session ended with its drill")
+        run.open_console()
+        run.type("beginVandrel")
+        run.key("Return", "grave")
+        time.sleep(1.0)
+        run.key("Escape")
+        self.assertEqual(run.wait(), 0, run.stderr)
+        lines = self.assertWhole(run, "quit key")
+        drills = run.summary()["drills"]
+        self.assertEqual([drill["end"] for drill in drills], ["completed", "session ended"])
+        self.assertEqual([len(drill["shots"]) for drill in drills], [1, 0])
+        typed = sim_lines(lines, "typed")[0]["t"]
+        self.assertGreater(typed - drills[0]["end_t"], 1000, "the frames stopped at the completion")
+        self.assertGreaterEqual(drills[1]["start_t"], typed)
+        self.assertGreater(lines[-1]["t"] - typed, 500, "the frames stopped at the next drill")
 
 
 class Reload(RunCase):

@@ -20,7 +20,8 @@ def shot(speed, velocity=(0.0, -1000.0, 500.0)):
             "start": [0.0, -2000.0, 100.0], "target": [0.0, -5000.0, 100.0]}
 
 
-def summary(saves, attempts=SHOTS_PER_DRILL, shots=()):
+def drill(saves, attempts=SHOTS_PER_DRILL, shots=()):
+    """A run's one drill, as summary.json holds it."""
     return {"totals": {"saves": saves, "attempts": attempts, "save_rate": 0.0}, "shots": list(shots)}
 
 
@@ -28,9 +29,9 @@ class SaveRates(unittest.TestCase):
     def test_median_and_spread_per_skill_in_order_of_difficulty(self):
         runs = {
             # An even number of seeds: the median lies between the middle two.
-            (0.5, 400): [summary(10), summary(30), summary(20), summary(25)],
-            (0.5, 0): [summary(40), summary(5), summary(45)],
-            (0.25, 400): [summary(7)],
+            (0.5, 400): [drill(10), drill(30), drill(20), drill(25)],
+            (0.5, 0): [drill(40), drill(5), drill(45)],
+            (0.25, 400): [drill(7)],
         }
         rates = chart_data.save_rates(runs)
         self.assertEqual(sorted(rates), [0.25, 0.5])
@@ -48,17 +49,17 @@ class SaveRates(unittest.TestCase):
                 self.assertAlmostEqual(point.highest, highest)
 
     def test_the_rate_is_the_runs_saves_over_its_attempts_not_the_summarys_rounded_rate(self):
-        rates = chart_data.save_rates({(0.5, 100): [summary(1, attempts=3)]})
+        rates = chart_data.save_rates({(0.5, 100): [drill(1, attempts=3)]})
         self.assertAlmostEqual(rates[0.5][0].median, 100.0 / 3)
 
 
 class Speeds(unittest.TestCase):
     def test_every_shot_of_every_skill_and_seed_counts_once(self):
         runs = {
-            (0.25, 700): [summary(0, shots=[shot(1000.0), shot(1999.0)])],
-            (0.75, 700): [summary(0, shots=[shot(1500.0), shot(1999.0)]), summary(0, shots=[shot(None)])],
+            (0.25, 700): [drill(0, shots=[shot(1000.0), shot(1999.0)])],
+            (0.75, 700): [drill(0, shots=[shot(1500.0), shot(1999.0)]), drill(0, shots=[shot(None)])],
             # Asked 500, flown at 1000 uu/s: the slowest arc.
-            (0.25, 0): [summary(0, shots=[shot(500.0), shot(1000.0), shot(1000.0), shot(1000.0)])],
+            (0.25, 0): [drill(0, shots=[shot(500.0), shot(1000.0), shot(1000.0), shot(1000.0)])],
         }
         speeds = chart_data.speeds(runs)
         self.assertEqual([p.difficulty for p in speeds], [0, 700])
@@ -140,7 +141,7 @@ def matplotlib_missing():
 class Drawing(unittest.TestCase):
     def test_the_same_figures_give_the_same_bytes(self):
         from difficulty_sweep import chart_svg
-        runs = {(skill, d): [summary(10 + d // 100), summary(20)] for skill in (0.25, 0.5) for d in (0, 500, 999)}
+        runs = {(skill, d): [drill(10 + d // 100), drill(20)] for skill in (0.25, 0.5) for d in (0, 500, 999)}
         for runs_of in runs.values():
             runs_of[0]["shots"] = [shot(900.0 + d) for d in range(3)]
             runs_of[1]["shots"] = [shot(1999.0)]

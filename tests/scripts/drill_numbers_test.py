@@ -60,7 +60,7 @@ class ShotsPerDrill(unittest.TestCase):
         setting = Setting(difficulty=500, seed=1, spawns=0)
         for attempts, whole in ((shots, True), (shots - 1, False), (shots + 1, False)):
             with self.subTest(attempts=attempts):
-                result = Result(setting, 0, "", {"totals": {"attempts": attempts}})
+                result = Result(setting, 0, "", {"drills": [{"totals": {"attempts": attempts}}]})
                 self.assertEqual(result.complete, whole)
         note = chart_data.settings_note("abc1234", [0, 999], [1, 2], [0.5], 120, 0)
         self.assertIn(f"one {shots}-shot drill", note)

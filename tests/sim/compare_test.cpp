@@ -121,7 +121,7 @@ protected:
     std::vector<int> topCentreSaves() const {
         std::vector<int> numbers;
         const json s = summary();
-        for (const json& shot : s["shots"]) {
+        for (const json& shot : s["drills"][0]["shots"]) {
             if (shot["zone"] == "top centre" && shot["outcome"] == "save") numbers.push_back(shot["n"].get<int>());
         }
         return numbers;
@@ -147,6 +147,7 @@ TEST_F(PlantedChange, ExactlyTheTopCentreSavesDifferInTheirPoints) {
     EXPECT_EQ(c["identical"], false);
     std::vector<int> differing;
     for (const json& shot : c["shots"]) {
+        EXPECT_EQ(shot["drill"], 1);
         differing.push_back(shot["n"].get<int>());
         EXPECT_EQ(shot["changed"], json::array({"points"})) << shot.dump();
         EXPECT_EQ(shot["old"]["points"], 20) << shot.dump();
@@ -154,9 +155,12 @@ TEST_F(PlantedChange, ExactlyTheTopCentreSavesDifferInTheirPoints) {
         EXPECT_EQ(shot["old"]["zone"], "top centre");
     }
     EXPECT_EQ(differing, expected);
-    EXPECT_EQ(c["new"]["score"].get<int>() - c["old"]["score"].get<int>(), 20 * static_cast<int>(expected.size()));
-    EXPECT_EQ(c["new"]["saves"], c["old"]["saves"]);
-    for (const json& zone : c["zones"]) {
+    ASSERT_EQ(c["drills"].size(), 1u);
+    const json& drill = c["drills"][0];
+    EXPECT_EQ(drill["new"]["score"].get<int>() - drill["old"]["score"].get<int>(), 20 * static_cast<int>(expected.size()));
+    EXPECT_EQ(drill["new"]["saves"], drill["old"]["saves"]);
+    EXPECT_EQ(drill["new"]["end"], "completed");
+    for (const json& zone : drill["zones"]) {
         if (!zone["save_rate_change"].is_null()) {
             EXPECT_EQ(zone["save_rate_change"], 0.0) << zone.dump();
         }
@@ -167,12 +171,13 @@ TEST_F(PlantedChange, TheFirstDifferenceIsWhereTheFirstTopCentreSaveIsCounted) {
     const std::vector<int> saves = topCentreSaves();
     ASSERT_FALSE(saves.empty());
     const json s = summary();
-    const json& shot = s["shots"][saves.front() - 1];
+    const json& shot = s["drills"][0]["shots"][saves.front() - 1];
     const double clockStart = s["settings"]["clock_start"].get<double>();
     const int hz = s["settings"]["frame_hz"].get<int>();
 
     const json first = comparison()["first_difference"];
     ASSERT_TRUE(first.is_object());
+    EXPECT_EQ(first["drill"], 1);
     EXPECT_EQ(first["shot"], saves.front());
     EXPECT_EQ(first["t"], shot["counted_t"]);
     EXPECT_EQ(first["frame"], static_cast<std::int64_t>(std::ceil((shot["counted_t"].get<double>() - clockStart) * hz / 1000)));
@@ -204,7 +209,9 @@ TEST_F(PlantedChange, ThePageCarriesTheBaselineAndOpensAtTheFirstDifferingShot) 
     const json data = pageData(readFile(*dir_ + "/replay.html"));
     ASSERT_TRUE(data.contains("baseline"));
     const json& baseline = data["baseline"];
-    EXPECT_EQ(baseline["differingShots"], json(topCentreSaves()));
+    json differing = json::array();
+    for (int n : topCentreSaves()) differing.push_back({{"drill", 1}, {"n", n}});
+    EXPECT_EQ(baseline["differingShots"], differing);
     EXPECT_EQ(baseline["firstDifference"]["frame"], comparison()["first_difference"]["frame"]);
     EXPECT_EQ(baseline["frameCount"], data["frameCount"]) << "the drills differ in points only, not in time";
     EXPECT_EQ(baseline["ball"], data["ball"]) << "the drills differ in points only, not in where the ball went";

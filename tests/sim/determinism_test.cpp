@@ -33,8 +33,8 @@ TEST(Determinism, SameSeedGivesIdenticalFilesAndAnotherSeedOtherShots) {
     EXPECT_EQ(readFile(a + "/summary.json"), readFile(b + "/summary.json"));
     EXPECT_EQ(readFile(a + "/shot-map.svg"), readFile(b + "/shot-map.svg"));
 
-    const json shotsA = json::parse(readFile(a + "/summary.json"))["shots"];
-    const json shotsC = json::parse(readFile(c + "/summary.json"))["shots"];
+    const json shotsA = json::parse(readFile(a + "/summary.json"))["drills"][0]["shots"];
+    const json shotsC = json::parse(readFile(c + "/summary.json"))["drills"][0]["shots"];
     ASSERT_GE(shotsC.size(), 2u);
     int differing = 0;
     for (std::size_t n = 0; n < shotsC.size(); ++n) {

@@ -258,19 +258,23 @@ protected:
                                                            "Saves/Attempts: " + std::to_string(seen_.saves) + "/50",
                                                            "Drill Completed"}));
         EXPECT_EQ(summary_["hud"], json(seen_.lastHud));
-        EXPECT_EQ(summary_["totals"]["score"], seen_.score);
-        EXPECT_EQ(summary_["totals"]["saves"], seen_.saves);
-        EXPECT_EQ(summary_["totals"]["attempts"], 50);
-        EXPECT_EQ(summary_["totals"]["goals"], seen_.explosions);
+        ASSERT_EQ(summary_["drills"].size(), 1u);
+        json& drill = summary_["drills"][0];
+        EXPECT_EQ(drill["end"], "completed");
+        EXPECT_EQ(drill["completed_t"], *seen_.completedAt);
+        EXPECT_EQ(drill["totals"]["score"], seen_.score);
+        EXPECT_EQ(drill["totals"]["saves"], seen_.saves);
+        EXPECT_EQ(drill["totals"]["attempts"], 50);
+        EXPECT_EQ(drill["totals"]["goals"], seen_.explosions);
         EXPECT_EQ(summary_["seed"], 7);
-        ASSERT_EQ(summary_["shots"].size(), 50u);
+        ASSERT_EQ(drill["shots"].size(), 50u);
         for (std::size_t n = 0; n < 50; ++n) {
             ASSERT_NO_FATAL_FAILURE(expectSummaryShotMatchesTheTrace(n));
         }
     }
 
     void expectSummaryShotMatchesTheTrace(std::size_t n) {
-        json& shot = summary_["shots"][n];  // not const: a key it lacks reads as null and fails a check
+        json& shot = summary_["drills"][0]["shots"][n];  // not const: a key it lacks reads as null and fails a check
         EXPECT_EQ(shot["speed"], seen_.shots[n]["args"][2]) << "shot " << n + 1;
         EXPECT_EQ(shot["target"], seen_.shots[n]["args"][1]) << "shot " << n + 1;
         EXPECT_EQ(shot["fire_t"], seen_.shots[n]["t"]) << "shot " << n + 1;

@@ -146,7 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A HUD that counts two billion shots at once.
         Bound{"shots_counted", {"--quiet"}, "flood_texts 0; flood_log_lines 0; flood_attempts 2000000000", "0.5",
               [](const Flooded& f) {
-                  EXPECT_EQ(f.summary()["shots"].size(), sim::ShotLog::kMostShots);
+                  // It logs no start line: its shots are one drill from their first count.
+                  ASSERT_EQ(f.summary()["drills"].size(), 1u);
+                  EXPECT_EQ(f.summary()["drills"][0]["shots"].size(), sim::ShotLog::kMostShots);
                   EXPECT_NE(f.err().find("the HUD counted 1999999000 shot(s) past the 1000 recorded"), std::string::npos)
                       << f.err();
                   EXPECT_LE(fs::file_size(f.dir + "/o/shot-map.svg"), 2'000'000u);

@@ -350,8 +350,8 @@ TEST(StandardOutput, WhenFullTheRunExitsOneAndTheDrillCountsStayRight) {
         EXPECT_EQ(run.err, "vandrel-sim: cannot write to the standard output: No space left on device\n");
         const json summary = json::parse(readFile(dir + "/summary.json"));
         EXPECT_EQ(summary["end"], "completed");
-        EXPECT_EQ(summary["totals"]["attempts"], 50);
-        EXPECT_EQ(summary["shots"].size(), 50u);
+        EXPECT_EQ(summary["drills"][0]["totals"]["attempts"], 50);
+        EXPECT_EQ(summary["drills"][0]["shots"].size(), 50u);
     }
 }
 
@@ -390,7 +390,8 @@ TEST_P(Signals, EndTheRunWithTheirCodeAWholeTraceAndAnInterruptedSummary) {
     const json summary = json::parse(readFile(dir + "/summary.json"));
     EXPECT_EQ(summary["end"], "interrupted");
     EXPECT_EQ(summary["stopped_by"], c.name);
-    EXPECT_EQ(summary["totals"]["completed"], false);
+    ASSERT_EQ(summary["drills"].size(), 1u);
+    EXPECT_EQ(summary["drills"][0]["end"], "session ended");
     expectWholeLines(dir + "/trace.jsonl");
     // The plugin was unloaded cleanly after the last frame.
     const auto lines = readTrace(dir + "/trace.jsonl");

@@ -206,8 +206,9 @@ TEST(Program, ADrillCutShortByMaxSecondsExitsOneAndStillLeavesItsFiles) {
 
     const json summary = json::parse(readFile(dir + "/summary.json"));
     EXPECT_EQ(summary["end"], "timed_out");
-    EXPECT_EQ(summary["totals"]["completed"], false);
-    EXPECT_LT(summary["totals"]["attempts"].get<int>(), 50);
+    ASSERT_EQ(summary["drills"].size(), 1u);
+    EXPECT_EQ(summary["drills"][0]["end"], "session ended");
+    EXPECT_LT(summary["drills"][0]["totals"]["attempts"].get<int>(), 50);
 }
 
 TEST(Program, ExecSetsTheConsoleBeforeTheDrillAndTheSessionShowsIt) {

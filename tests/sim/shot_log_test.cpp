@@ -1,5 +1,8 @@
-// Shot records as the host derives them from the calls it sees.
+// Drill and shot records as the host derives them from the calls it sees.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <iterator>
 
 #include "host/host.h"
 #include "sim/shot_log.h"
@@ -30,6 +33,7 @@ protected:
            {"Saves/Attempts: " + std::to_string(saves) + "/" + std::to_string(attempts), 5.0f, 5.0f, true, false});
         if (completed) op(t, "CanvasWrapper::DrawString", {std::string("Drill Completed"), 5.0f, 5.0f, true, false});
     }
+    void log_(double t, const std::string& line) { op(t, "CVarManagerWrapper::log", {line}); }
     void shoot(double t, int speedLine, Vector target, float speed) {
         op(t - 500, "CVarManagerWrapper::log", {"SPEED == " + std::to_string(speedLine)});
         op(t, "ServerWrapper::GenerateShot", {Vector{0, -1900, 200}, target, speed}, Value{Vector{1, -1300, 800}});
@@ -72,9 +76,12 @@ TEST_F(ShotLogTest, ASaveAndAGoalAsTheHudCountsThem) {
     hud(5000, 100, 1, 2, true);
     hud(5008, 100, 1, 2, true);
     EXPECT_EQ(counted.size(), 2u) << "redrawing counts nothing";
-    EXPECT_EQ(log.hud().completedAt, 5000.0);
+    EXPECT_EQ(log.completedAt(), 5000.0);
     EXPECT_EQ(log.hud().texts, (std::vector<std::string>{"Score: 100", "Saves/Attempts: 1/2", "Drill Completed"}));
-    EXPECT_EQ(log.shots().size(), 2u);
+    ASSERT_EQ(log.drills().size(), 1u);
+    EXPECT_EQ(log.drills()[0].shots.size(), 2u);
+    EXPECT_EQ(log.drills()[0].end, sim::DrillEnd::Completed);
+    EXPECT_EQ(log.drills()[0].completedAt, 5000.0);
 }
 
 TEST_F(ShotLogTest, TextsOutsideTheHudAndOddTextsAreNotCounts) {
@@ -89,6 +96,8 @@ TEST_F(ShotLogTest, TextsOutsideTheHudAndOddTextsAreNotCounts) {
     EXPECT_TRUE(counted.empty());
 }
 
+// A HUD that counts from nothing again, with no start line logged, is a new
+// drill all the same.
 TEST_F(ShotLogTest, ANewRunStartsTheCountAgain) {
     hud(0, 0, 0, 0);
     shoot(1000, 1300, {600, -5120, 500}, 1300.0f);
@@ -97,9 +106,88 @@ TEST_F(ShotLogTest, ANewRunStartsTheCountAgain) {
     shoot(4000, 1200, {0, -5120, 100}, 1200.0f);
     hud(5000, 13, 1, 1);
     ASSERT_EQ(counted.size(), 2u);
+    EXPECT_EQ(counted[1].drill, 2);
     EXPECT_EQ(counted[1].number, 1);
     EXPECT_TRUE(counted[1].saved);
     EXPECT_EQ(counted[1].points, 13);
+    ASSERT_EQ(log.drills().size(), 2u);
+    EXPECT_EQ(log.drills()[0].end, sim::DrillEnd::Restarted);
+    EXPECT_EQ(log.drills()[0].startedAt, 2000.0) << "from its first count";
+}
+
+// A session of drills as a person runs them: each from its start line to
+// what ended it, its shots numbered from 1 and its counts its own, whatever
+// the HUD still showed of the drill before.
+TEST_F(ShotLogTest, EachDrillOfASessionRunsFromItsStartLineToItsEnd) {
+    struct Step {
+        const char* what;
+        std::function<void(double t)> happen;  // after a shot of the drill before
+        sim::DrillEnd endOfTheOneBefore;
+    };
+    const Step steps[] = {
+        {"the HUD's completion", [this](double t) { hud(t, 13, 1, 1, true); }, sim::DrillEnd::Completed},
+        {"exitVandrel", [this](double t) { fire(t, "notifier", {std::string("exitVandrel")}); }, sim::DrillEnd::Exited},
+        {"an unload", [this](double t) { fire(t, "unload"); }, sim::DrillEnd::Unloaded},
+        {"the next start", [this](double t) { log_(t, "******Starting vandrel*******"); }, sim::DrillEnd::Restarted},
+    };
+    double t = 0;
+    for (const Step& step : steps) {
+        log_(t += 100, "******Starting vandrel*******");
+        hud(t += 100, 0, 0, 0);
+        shoot(t += 1000, 1300, {600, -5120, 500}, 1300.0f);
+        fire(t += 100, "hook", {std::string(kBallHitFunction)});
+        hud(t += 100, 13, 1, 1);
+        step.happen(t += 100);
+        // A shot fired and not counted when its drill ended is no shot of the next.
+        shoot(t += 1000, 1300, {600, -5120, 500}, 1300.0f);
+    }
+    log.endSession(t += 100);
+
+    const auto& drills = log.drills();
+    ASSERT_EQ(drills.size(), std::size(steps) + 1) << "the last start begins a drill of its own";
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(steps[i].what);
+        const sim::DrillRecord& drill = drills[i];
+        EXPECT_EQ(drill.number, static_cast<int>(i) + 1);
+        EXPECT_EQ(drill.end, steps[i].endOfTheOneBefore);
+        ASSERT_EQ(drill.shots.size(), 1u);
+        EXPECT_EQ(drill.shots[0].drill, drill.number);
+        EXPECT_EQ(drill.shots[0].number, 1);
+        EXPECT_EQ(drill.shots[0].points, 13) << "from this drill's score of 0, not the last drawing's 13";
+        EXPECT_EQ(drill.score, 13);
+        EXPECT_EQ(drill.saves, 1);
+        EXPECT_EQ(drill.attempts, 1);
+        EXPECT_LT(drill.startedAt, drill.endedAt);
+    }
+    EXPECT_EQ(drills.back().end, sim::DrillEnd::SessionEnded);
+    EXPECT_TRUE(drills.back().shots.empty());
+    EXPECT_EQ(drills.back().endedAt, t);
+}
+
+// A drill ended is not ended again, and no drill is under way between drills.
+TEST_F(ShotLogTest, WhatComesBetweenDrillsEndsNothing) {
+    log_(0, "******Starting vandrel*******");
+    hud(100, 13, 1, 1, true);
+    fire(200, "notifier", {std::string("exitVandrel")});
+    fire(300, "unload");
+    log.endSession(400);
+    ASSERT_EQ(log.drills().size(), 1u);
+    EXPECT_EQ(log.drills()[0].end, sim::DrillEnd::Completed);
+    EXPECT_EQ(log.drills()[0].endedAt, 100.0);
+}
+
+// A plugin that starts drill after drill is recorded up to a bound; the
+// shots of the drills past it are left out, and counted as such.
+TEST_F(ShotLogTest, DrillsPastTheMostRecordedAreLeftOut) {
+    double t = 0;
+    for (std::size_t i = 0; i <= sim::ShotLog::kMostDrills; ++i) {
+        log_(t += 10, "******Starting vandrel*******");
+        hud(t += 10, 0, 0, 1);
+    }
+    EXPECT_EQ(log.drills().size(), sim::ShotLog::kMostDrills);
+    EXPECT_EQ(log.drillsLeftOut(), 1);
+    EXPECT_EQ(log.shotsLeftOut(), 1);
+    EXPECT_EQ(log.drills().back().shots.size(), 1u);
 }
 
 TEST(CommandsToRun, AddTheStartUnlessTheCommandsHaveIt) {

@@ -43,7 +43,9 @@ sim::RunResult runDrill(const std::string& exec, std::uint32_t seed,
 
 void expectFiftyShots(const sim::RunResult& run, const std::string& what) {
     EXPECT_EQ(run.end, sim::RunEnd::Completed) << what << ": " << run.hud.attempts << " shots counted";
-    EXPECT_EQ(run.shots.size(), 50u) << what;
+    ASSERT_EQ(run.drills.size(), 1u) << what << ": a bot's run is one drill";
+    EXPECT_EQ(run.drills[0].end, sim::DrillEnd::Completed) << what;
+    EXPECT_EQ(run.drills[0].shots.size(), 50u) << what;
     EXPECT_EQ(run.hud.attempts, 50) << what;
     EXPECT_EQ(run.callbackExceptions, 0) << what;
 }
@@ -58,7 +60,9 @@ TEST_P(EveryDifficulty, CompletesFiftyShotsWithRandomSpawnsOnAndOff) {
             const sim::RunResult run = runDrill(exec, seed);
             expectFiftyShots(run, exec + ", seed " + std::to_string(seed));
             // Each fired: none of them is a shot the world would not take.
-            for (const auto& shot : run.shots) EXPECT_TRUE(shot.fired && shot.velocity != Vector{}) << exec;
+            for (const auto& drill : run.drills) {
+                for (const auto& shot : drill.shots) EXPECT_TRUE(shot.fired && shot.velocity != Vector{}) << exec;
+            }
         }
     }
 }
@@ -91,18 +95,20 @@ TEST(LostShots, AreClearedByTheKeeperSoTheDrillStillEnds) {
     for (const auto& world : worlds) {
         const sim::RunResult run = runDrill("", 5, world.shot);
         expectFiftyShots(run, world.name);
-        const sim::RunTally tally = sim::tallyShots(run.shots);
+        if (run.drills.size() != 1) continue;
+        const std::vector<sim::ShotRecord>& shots = run.drills[0].shots;
+        const sim::RunTally tally = sim::tallyShots(shots);
         // Nearly every shot gets away in these worlds (all fifty, as they stand).
         EXPECT_GE(tally.total.cleared, 40) << world.name;
-        for (const auto& shot : run.shots) {
+        for (const auto& shot : shots) {
             if (shot.cleared) {
                 EXPECT_TRUE(shot.saved && shot.touchedAt) << world.name << ", shot " << shot.number;
             }
         }
-        const auto summary = nlohmann::json::parse(sim::summaryJson(sim::SimSettings{}, run));
-        EXPECT_EQ(summary["totals"]["cleared"], tally.total.cleared) << world.name;
+        const auto drill = nlohmann::json::parse(sim::summaryJson(sim::SimSettings{}, run))["drills"][0];
+        EXPECT_EQ(drill["totals"]["cleared"], tally.total.cleared) << world.name;
         int marked = 0;
-        for (const auto& shot : summary["shots"]) marked += shot["cleared"].get<bool>() ? 1 : 0;
+        for (const auto& shot : drill["shots"]) marked += shot["cleared"].get<bool>() ? 1 : 0;
         EXPECT_EQ(marked, tally.total.cleared) << world.name;
         EXPECT_NE(sim::finalReport(run).find("Cleared by the keeper: " + std::to_string(tally.total.cleared) + " "),
                   std::string::npos)

@@ -41,6 +41,7 @@ struct FrameShown {
     double simulatedSeconds = 0.0;
     bool pluginLoaded = true;
     std::string loadError;  // why the last load failed, while no plugin is loaded
+    std::vector<std::string> notices;  // the program's lines for the person, over the view
     // What the last reload loaded and how to start a drill, shown for a
     // while after each load (`loads` counts them).
     std::string reloadNote;
@@ -68,8 +69,6 @@ public:
     // A line for the window's console: what the host console printed, or a
     // refusal of a typed command.
     virtual void consoleLine(const std::string& line) = 0;
-    // After the drill: shows how it ended until the person closes the window.
-    virtual void linger(const std::string& message) = 0;
     // What the person asked to go back to since the last frame given, and
     // how many times (the Back key held repeats); none: nothing asked.
     virtual std::optional<std::pair<Rewind, int>> takeRewind() = 0;

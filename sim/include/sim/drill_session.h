@@ -1,7 +1,7 @@
 #pragma once
 
-// One drill of the real plugin in the stand-in host, in the steps a program
-// takes it through:
+// A session of the real plugin in the stand-in host, its drills among it, in
+// the steps a program takes it through:
 //
 //   DrillSession session(settings, listeners, trace, stop);  // load
 //   ...                          // the plugin loaded, the commands run, no drill yet
@@ -23,9 +23,12 @@
 // steps the physics, fires the tick hooks, calls the drawables and runs the
 // Execute queue; then the settings page, while a person shows it, runs its
 // frame. Each of a person's actions goes into the trace where it is applied.
-// The drill is over a simulated second after the HUD first showed "Drill
-// Completed", when the time allowed runs out, when `stop` is set, or after
-// the frames a recorded run had (endAt()).
+// The session watches each drill the plugin runs (shot_log.h). A bot's
+// session is over a simulated second after the HUD first showed "Drill
+// Completed"; a person's goes on, for the next drill, until they end it
+// (`stop`, or the player's last frame). Either is over when the time allowed
+// runs out with no drill completed, when `stop` is set, or after the frames
+// a recorded run had (endAt()).
 
 #include <atomic>
 #include <chrono>

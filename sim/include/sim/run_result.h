@@ -1,7 +1,7 @@
 #pragma once
 
 // What a run ends with: how it ended, the variables and commands in force,
-// every counted shot and the HUD's last word.
+// each drill of the session with its counted shots, and the HUD's last word.
 
 #include <cstdint>
 #include <string>
@@ -21,8 +21,9 @@ struct RunResult {
     std::int64_t frames = 0;
     std::vector<std::pair<std::string, std::string>> cvars;  // in force when the drill started
     std::string exec;                                        // the commands actually run
-    std::vector<ShotRecord> shots;
-    long long shotsLeftOut = 0;  // counted by the HUD past ShotLog::kMostShots
+    std::vector<DrillRecord> drills;  // in the order they started; a bot's run has one
+    long long shotsLeftOut = 0;   // counted by the HUD past ShotLog::kMostShots
+    long long drillsLeftOut = 0;  // started past ShotLog::kMostDrills
     HudReading hud;
     int leftoverAtUnload = 0;   // hooks and drawables the plugin left behind
     int callbackExceptions = 0;  // plugin callbacks that threw

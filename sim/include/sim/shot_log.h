@@ -1,10 +1,11 @@
 #pragma once
 
-// What the host can tell about each shot from the calls that cross the
-// boundary alone, as they happen: the speed line the drill logs, the shot it
-// asks GenerateShot for, the ball hits the host reports, explosions, and the
-// HUD texts it draws. The drill's own fields are never read: the plugin is a
-// loaded library.
+// What the host can tell about each drill of a session and each of its
+// shots from the calls that cross the boundary alone, as they happen: the
+// start line and the speed lines the drill logs, the shot it asks
+// GenerateShot for, the ball hits the host reports, explosions, the HUD
+// texts it draws, "exitVandrel" and the plugin's unload. The drill's own
+// fields are never read: the plugin is a loaded library.
 
 #include <cstddef>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "host/journal.h"
+#include "sim/drill_end.h"
 #include "sim/hud_text.h"
 
 namespace sim {
@@ -21,8 +23,11 @@ namespace sim {
 // The start of the console line in which the drill gives each shot's planned
 // speed: "SPEED == 1300".
 inline constexpr std::string_view kSpeedLinePrefix = "SPEED == ";
+// The console line with which the drill starts, each time it starts.
+inline constexpr std::string_view kDrillStartLine = "******Starting vandrel*******";
 
 struct ShotRecord {
+    int drill = 0;                     // the number of its drill in the session, from 1
     int number = 0;                    // the HUD's attempt count that counted it
     bool fired = false;                // a GenerateShot was seen for it
     int zone = -1;                     // index into kZones by its aim point; -1 outside
@@ -40,11 +45,22 @@ struct ShotRecord {
     double countedAt = 0.0;            // clock ms
 };
 
+struct DrillRecord {
+    int number = 0;                     // in the session, from 1
+    double startedAt = 0.0;             // clock ms: its start line
+    double endedAt = 0.0;               // clock ms, once it ended
+    DrillEnd end = DrillEnd::SessionEnded;
+    std::vector<ShotRecord> shots;      // as its HUD counted them
+    int score = 0;                      // its HUD's counts as last drawn
+    int saves = 0;
+    int attempts = 0;
+    std::optional<double> completedAt;  // its "Drill Completed", clock ms
+};
+
 struct HudReading {
     int score = 0;
     int saves = 0;
     int attempts = 0;
-    std::optional<double> completedAt;  // first "Drill Completed", clock ms
     std::vector<std::string> texts;     // what the latest drawing showed, in order
 };
 
@@ -52,9 +68,11 @@ class ShotLog {
 public:
     using Listener = std::function<void(const ShotRecord&)>;
 
-    // A drill has 50 shots; a HUD that counts past this many is not recorded
-    // further, so the summary, the shot map and the replay stay bounded.
+    // A drill has 50 shots; a HUD that counts past this many in a session is
+    // not recorded further, so the summary, the shot map and the replay stay
+    // bounded. So are the drills a plugin starts.
     static constexpr std::size_t kMostShots = 1000;
+    static constexpr std::size_t kMostDrills = 1000;
 
     // Called with each shot as the HUD counts it.
     void onShotCounted(Listener listener) { listener_ = std::move(listener); }
@@ -74,22 +92,38 @@ public:
         if (shotOpen()) inFlight_->cleared = true;
     }
 
-    const std::vector<ShotRecord>& shots() const { return shots_; }
-    // Shots the HUD counted past kMostShots.
+    // The session is over: a drill under way ends with it.
+    void endSession(double t) { endDrill(t, DrillEnd::SessionEnded); }
+
+    // The drills in the order they started, the last one perhaps under way.
+    const std::vector<DrillRecord>& drills() const { return drills_; }
+    // Shots the HUD counted past kMostShots, or in drills past kMostDrills.
     long long shotsLeftOut() const { return shotsLeftOut_; }
+    // Drills started past kMostDrills.
+    long long drillsLeftOut() const { return drillsLeftOut_; }
     // The HUD as the latest drawing left it.
     HudReading hud() const;
-    const std::optional<double>& completedAt() const { return hud_.completedAt; }
-    // The attempts the latest drawing counted.
+    // When the HUD first showed "Drill Completed" in this session.
+    const std::optional<double>& completedAt() const { return completedAt_; }
+    // The attempts the latest drawing counted, in the drill under way.
     int hudAttempts() const { return hud_.attempts; }
 
 private:
     void readHudText(double t, std::string_view text);
     void count(double t, int attempts, int saves, int score);
+    void startDrill(double t);
+    void openDrill(double t);
+    void endDrill(double t, DrillEnd end);
+    DrillRecord* drillUnderWay() { return drillUnderWay_ ? &drills_.back() : nullptr; }
 
     Listener listener_;
-    std::vector<ShotRecord> shots_;
+    std::vector<DrillRecord> drills_;
+    bool drillUnderWay_ = false;  // the last of drills_ has not ended
+    bool leftOut_ = false;        // a drill past kMostDrills is under way
+    std::size_t shotsRecorded_ = 0;
     long long shotsLeftOut_ = 0;
+    long long drillsLeftOut_ = 0;
+    std::optional<double> completedAt_;
     // The HUD draws the same texts frame after frame: each place in a
     // drawing keeps the text it held last time, read once, until it changes.
     struct DrawnText {

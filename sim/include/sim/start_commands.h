@@ -1,7 +1,7 @@
 #pragma once
 
 // The console commands a run starts with: --exec, and the drill's own start
-// command added unless they run it.
+// command added unless they run it; and the drill's own commands by name.
 
 #include <stdexcept>
 #include <string>
@@ -19,8 +19,9 @@ private:
     std::vector<std::string> messages_;
 };
 
-// The console command that starts the drill.
+// The console command that starts the drill, and the one that ends it.
 inline constexpr const char* kStartCommand = "beginVandrel";
+inline constexpr const char* kExitCommand = "exitVandrel";
 
 // The commands to run: `exec` as given, followed by the start command unless
 // it already runs that.

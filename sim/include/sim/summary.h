@@ -1,6 +1,7 @@
 #pragma once
 
-// summary.json: the run's settings, seed, every shot and the totals.
+// summary.json: the run's settings and seed, and each drill of the session
+// with its shots, zones and totals.
 
 #include <string>
 
