@@ -141,7 +141,7 @@ void ReplayRecorder::keepFrames(std::int64_t frames) {
     *this = std::move(kept);
 }
 
-void ReplayRecorder::take(const std::int32_t* ball, bool ballThere, const std::int32_t* carValues, bool carThere,
+inline void ReplayRecorder::take(const std::int32_t* ball, bool ballThere, const std::int32_t* carValues, bool carThere,
                           const std::vector<host::CanvasText>& texts) {
     const bool first = drawingOfFrame_.empty();
     if (first) reserveFrames();
@@ -167,9 +167,9 @@ void ReplayRecorder::take(const std::int32_t* ball, bool ballThere, const std::i
     if (first || drawing != drawingOfFrame_.back()) cost += kPairBytes;
     bytes_ += cost;
 
-    ball_.insert(ball_.end(), ball, ball + 3);
+    for (int i = 0; i < 3; ++i) ball_.push_back(ball[i]);
     ballPresent_.push_back(ballThere);
-    car_.insert(car_.end(), carValues, carValues + 6);
+    for (int i = 0; i < 6; ++i) car_.push_back(carValues[i]);
     carPresent_.push_back(carThere);
     drawingOfFrame_.push_back(drawing);
 }
