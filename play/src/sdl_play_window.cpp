@@ -157,7 +157,9 @@ sim::FrameActions SdlPlayWindow::sample() {
     sim::FrameActions actions;
     actions.drive = input_.sample();
     for (std::string& line : console_->take()) {
-        if (line == kReloadLine) {
+        if (const auto rewind = consoleRewind(line)) {
+            askRewind(*rewind);
+        } else if (line == kReloadLine) {
             actions.reload = true;
         } else {
             actions.typed.push_back(std::move(line));

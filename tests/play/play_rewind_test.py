@@ -107,6 +107,40 @@ class FaceTheShotAgain(RewindCase):
         self.play_again(run)
 
 
+class ANewBuildTheSameShot(RewindCase):
+    def test_the_new_build_faces_the_shot_from_a_fresh_load_and_its_run_is_its_own(self):
+        short = os.environ.get("VANDREL_SHORT_PLUGIN")
+        self.assertTrue(short, "set VANDREL_SHORT_PLUGIN to the built one-shot plugin library (CTest does)")
+        folder = tempfile.mkdtemp(prefix="vandrel-play-test-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        plugin = os.path.join(folder, "Vandrel.so")
+        shutil.copyfile(os.environ["VANDREL_PLUGIN"], plugin)
+        run = self.play(["--seed", "3", "--plugin", plugin], folder=folder)
+        time.sleep(5.8)        # shot 1 fired and counted, shot 2 staged
+        # The new build (a drill of one shot), written over the library in place.
+        with open(short, "rb") as source, open(plugin, "r+b") as target:
+            target.truncate(0)
+            shutil.copyfileobj(source, target)
+        run.open_console()
+        run.type("plugin reload shot")  # as F6: the new build, back to shot 1
+        run.key("Return", "grave")
+        time.sleep(0.5)
+        run.key("w")
+        time.sleep(5.0)        # shot 1 counted again: on the new build, the drill's last
+        run.key("Escape")
+        self.assertEqual(run.wait(), 0, run.stderr)
+        self.assertEqual(len(sim_lines(run.lines(), "rewind")), 1)
+        first = run.summary()["drills"][0]
+        self.assertEqual((first["end"], first["totals"]["attempts"]), ("completed", 1))
+        # Written again from the start by the new build: it plays the whole
+        # trace again to the byte.
+        again = run.folder / "again.jsonl"
+        done = subprocess.run([simulator(), "--quiet", "--inputs", str(run.trace), "--trace", str(again),
+                               "--plugin", short], cwd=run.folder, capture_output=True, text=True, timeout=120)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(again.read_bytes(), run.trace.read_bytes())
+
+
 class OpenAShotOfARecording(RewindCase):
     def record(self, folder):
         recording = os.path.join(folder, "recording.jsonl")

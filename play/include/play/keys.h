@@ -66,7 +66,9 @@ inline constexpr std::array kRoleTexts{
     RoleText{KeyRole::Boost, "boost"},
     RoleText{KeyRole::Handbrake, "handbrake"},
     RoleText{KeyRole::SettingsPage, "show or hide the plugin's settings page (used with the mouse)"},
-    RoleText{KeyRole::Console, "open or close the host console (Enter runs the line; \"plugin reload\" reloads)"},
+    RoleText{KeyRole::Console,
+             "open or close the host console (Enter runs the line; \"plugin reload\" reloads; \"plugin rewind\", "
+             "\"plugin back\" and \"plugin reload shot\" do what R, Backspace and F6 do)"},
     RoleText{KeyRole::Pause, "pause or go on (simulated time stops)"},
     RoleText{KeyRole::Reload, "unload the plugin and load its library again from disk"},
     RoleText{KeyRole::FaceShotAgain,

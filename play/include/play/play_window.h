@@ -14,6 +14,7 @@
 #include <atomic>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -54,6 +55,15 @@ enum class Rewind {
     Back,          // a few seconds back, once a press (held, the key repeats)
     NewBuildShot,  // as ShotStart, on the library's new build
 };
+
+// The host console's lines that take the session back, as the keys do;
+// none for any other line.
+inline std::optional<Rewind> consoleRewind(std::string_view line) {
+    if (line == "plugin rewind") return Rewind::ShotStart;
+    if (line == "plugin back") return Rewind::Back;
+    if (line == "plugin reload shot") return Rewind::NewBuildShot;
+    return std::nullopt;
+}
 
 class PlayWindow {
 public:
