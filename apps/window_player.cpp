@@ -127,7 +127,7 @@ bool WindowPlayer::playRecordedFrame(sim::SessionTimeline& timeline) {
         return step(timeline);
     }
     timeline.stepFrame(recorded_->at(frame));
-    const auto& starts = timeline.session().shotStarts();
+    const auto starts = timeline.session().shotStarts();
     if (!starts.empty() && starts.back().number == handOverShot_ && starts.back().frame == timeline.session().frame()) {
         handOver(timeline);
     }

@@ -177,20 +177,17 @@ void DrillSession::observe(const host::JournalRecord& record) {
         result_.cvars = cvarValues(host_);
         if (trace_) trace_->session(traceSession());
     }
-    noteShotStart(record);
     shotLog_.observe(record);
     if (trace_) trace_->journal(record);
 }
 
-void DrillSession::noteShotStart(const host::JournalRecord& record) {
-    if (record.call == host::Call::ServerGenerateShot && !shotStarts_.empty()) {
-        shotStarts_.back().fired = true;
-    } else if (record.call == host::Call::CvarManagerLog && !record.args.empty()) {
-        const auto* text = std::get_if<std::string_view>(&record.args[0]);
-        if (text != nullptr && text->starts_with(kSpeedLinePrefix)) {
-            shotStarts_.push_back(ShotStart{frame_ + 1, shotLog_.hudAttempts() + 1, false});
-        }
+// The frame a staging was seen in shows its time; the shot starts with the next.
+std::vector<DrillSession::ShotStart> DrillSession::shotStarts() const {
+    std::vector<ShotStart> starts;
+    for (const ShotLog::Staging& staging : shotLog_.lastStagings()) {
+        starts.push_back(ShotStart{clock_.frameShowing(staging.t) + 1, staging.number, staging.fired});
     }
+    return starts;
 }
 
 void DrillSession::echoConsoleLine(const std::string& line) { listeners_.consoleLine(host_.clock().now(), line); }

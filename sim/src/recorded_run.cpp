@@ -168,8 +168,7 @@ void readSession(std::string_view line, RecordedRun& run) {
 std::int64_t frameAt(double t, const FrameClock& clock, std::uint64_t number) {
     const double ms = t - clock.startMs();
     if (!(ms >= 0.0 && ms < 1e15)) refuse(fmt::format("line {} is timed before the run started", number));
-    const auto whole = static_cast<std::int64_t>(ms);
-    const std::int64_t frame = (whole * clock.hz() + 999) / 1000;
+    const std::int64_t frame = clock.frameShowing(t);
     if (clock.at(frame) != t) refuse(fmt::format("line {} is timed between two frames", number));
     return frame;
 }

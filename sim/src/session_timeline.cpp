@@ -62,7 +62,7 @@ void SessionTimeline::stepFrame(const FrameActions& given) {
 }
 
 std::optional<std::int64_t> SessionTimeline::shotStartFrame() const {
-    const std::vector<DrillSession::ShotStart>& starts = session_->shotStarts();
+    const std::vector<DrillSession::ShotStart> starts = session_->shotStarts();
     if (starts.empty()) return std::nullopt;
     const bool stillToFire = !starts.back().fired && starts.size() >= 2;
     return starts[starts.size() - (stillToFire ? 2 : 1)].frame;

@@ -46,6 +46,8 @@ void ShotLog::observe(const host::JournalRecord& record) {
         case Call::CvarManagerLog:
             if (const std::string_view* text = textArg(record, 0); text && text->starts_with(kSpeedLinePrefix)) {
                 lastSpeedLine_ = wholeNumber<long long>(text->substr(kSpeedLinePrefix.size()));
+                if (stagings_.size() == 2) stagings_.erase(stagings_.begin());
+                stagings_.push_back(Staging{record.t, hud_.attempts + 1, false});
             } else if (text && *text == kDrillStartLine) {
                 startDrill(record.t);
             }
@@ -66,6 +68,7 @@ void ShotLog::observe(const host::JournalRecord& record) {
             shot.firedAt = record.t;
             lastSpeedLine_.reset();
             inFlight_ = shot;
+            if (!stagings_.empty()) stagings_.back().fired = true;
             break;
         }
         case Call::BallDoExplode:

@@ -8,6 +8,7 @@ Needs VANDREL_SIM (the built simulator); CTest passes it."""
 import json
 import os
 import pathlib
+import shutil
 import struct
 import subprocess
 import tempfile
@@ -191,6 +192,27 @@ class PlayRun:
         self.kill()
         if self._work:
             self._work.cleanup()
+
+
+def scratch_library(test):
+    """A scratch folder (removed after `test`) holding a copy of the built
+    plugin library as Vandrel.so, for a test to write new builds over:
+    (folder, the library's path)."""
+    folder = tempfile.mkdtemp(prefix="vandrel-play-test-")
+    test.addCleanup(shutil.rmtree, folder, True)
+    good = os.environ.get("VANDREL_PLUGIN")
+    test.assertTrue(good, "set VANDREL_PLUGIN to the built plugin library (CTest does)")
+    plugin = os.path.join(folder, "Vandrel.so")
+    shutil.copyfile(good, plugin)
+    return folder, plugin
+
+
+def write_in_place(source, target):
+    """`source`'s bytes over `target` as cp writes them: the same file cut
+    and written again (not a new file renamed over it)."""
+    with open(source, "rb") as read, open(target, "r+b") as write:
+        write.truncate(0)
+        shutil.copyfileobj(read, write)
 
 
 def sim_lines(lines, kind):

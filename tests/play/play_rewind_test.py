@@ -18,7 +18,8 @@ import unittest
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(__file__))
-from play_fixture import PlayRun, simulator, sim_lines, display, setUpModule, tearDownModule  # noqa: E402,F401
+from play_fixture import (PlayRun, simulator, sim_lines, scratch_library, write_in_place,  # noqa: E402,F401
+                          display, setUpModule, tearDownModule)
 
 
 def calls(lines, op):
@@ -111,16 +112,10 @@ class ANewBuildTheSameShot(RewindCase):
     def test_the_new_build_faces_the_shot_from_a_fresh_load_and_its_run_is_its_own(self):
         short = os.environ.get("VANDREL_SHORT_PLUGIN")
         self.assertTrue(short, "set VANDREL_SHORT_PLUGIN to the built one-shot plugin library (CTest does)")
-        folder = tempfile.mkdtemp(prefix="vandrel-play-test-")
-        self.addCleanup(shutil.rmtree, folder, True)
-        plugin = os.path.join(folder, "Vandrel.so")
-        shutil.copyfile(os.environ["VANDREL_PLUGIN"], plugin)
+        folder, plugin = scratch_library(self)
         run = self.play(["--seed", "3", "--plugin", plugin], folder=folder)
         time.sleep(5.8)        # shot 1 fired and counted, shot 2 staged
-        # The new build (a drill of one shot), written over the library in place.
-        with open(short, "rb") as source, open(plugin, "r+b") as target:
-            target.truncate(0)
-            shutil.copyfileobj(source, target)
+        write_in_place(short, plugin)  # the new build: a drill of one shot
         run.open_console()
         run.type("plugin reload shot")  # as F6: the new build, back to shot 1
         run.key("Return", "grave")
@@ -186,18 +181,10 @@ class OpenAShotOfARecording(RewindCase):
 
 class WrittenInPlace(RewindCase):
     def test_a_library_written_over_in_place_leaves_the_window_up_and_loads(self):
-        folder = tempfile.mkdtemp(prefix="vandrel-play-test-")
-        self.addCleanup(shutil.rmtree, folder, True)
-        plugin = os.path.join(folder, "Vandrel.so")
-        good = os.environ.get("VANDREL_PLUGIN")
-        self.assertTrue(good, "set VANDREL_PLUGIN to the built plugin library (CTest does)")
-        shutil.copyfile(good, plugin)
+        folder, plugin = scratch_library(self)
         run = self.play(["--plugin", plugin, "--watch"], quiet=False, folder=folder)
         time.sleep(1.0)
-        # As cp does it: the same file truncated and written again.
-        with open(good, "rb") as source, open(plugin, "r+b") as target:
-            target.truncate(0)
-            shutil.copyfileobj(source, target)
+        write_in_place(os.environ["VANDREL_PLUGIN"], plugin)
         time.sleep(1.5)
         self.assertIsNone(run.process.poll(), "the window went when its library was written over")
         run.open_console()

@@ -16,7 +16,8 @@ import unittest
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(__file__))
-from play_fixture import TITLE, PlayRun, simulator, sim_lines, display, setUpModule, tearDownModule  # noqa: E402,F401
+from play_fixture import (TITLE, PlayRun, simulator, sim_lines, scratch_library,  # noqa: E402,F401
+                          display, setUpModule, tearDownModule)
 
 class RunCase(unittest.TestCase):
     def play(self, args, folder=None):
@@ -155,12 +156,8 @@ class Reload(RunCase):
                             for a in line.get("args", [])), "the reloaded plugin ran no drill")
 
     def test_a_broken_build_under_watch_leaves_the_window_and_the_next_build_loads(self):
-        folder = tempfile.mkdtemp(prefix="vandrel-play-test-")
-        self.addCleanup(shutil.rmtree, folder, True)
-        plugin = os.path.join(folder, "Vandrel.so")
-        good = os.environ.get("VANDREL_PLUGIN")
-        self.assertTrue(good, "set VANDREL_PLUGIN to the built plugin library (CTest does)")
-        shutil.copyfile(good, plugin)
+        folder, plugin = scratch_library(self)
+        good = os.environ["VANDREL_PLUGIN"]
 
         def replace(write):
             # As a build writes it: a new file, renamed over the old one.

@@ -3,6 +3,8 @@
 
 #include <functional>
 #include <iterator>
+#include <tuple>
+#include <vector>
 
 #include "host/host.h"
 #include "sim/shot_log.h"
@@ -201,6 +203,30 @@ TEST(CommandsToRun, AddTheStartUnlessTheCommandsHaveIt) {
         {"say beginVandrel", "say beginVandrel; beginVandrel"},
     };
     for (const auto& c : cases) EXPECT_EQ(sim::commandsToRun(c.exec), c.run) << c.exec;
+}
+
+// Where the last shots began, as a rewind asks: each speed line stages the
+// shot the HUD will count next, a GenerateShot fires the latest, and a
+// plugin that logs the line every frame leaves two, not one a frame.
+TEST_F(ShotLogTest, TheLastTwoStagingsWithTheirNumbersAndWhetherFired) {
+    using Staging = std::tuple<double, int, bool>;
+    auto stagings = [this] {
+        std::vector<Staging> seen;
+        for (const auto& s : log.lastStagings()) seen.emplace_back(s.t, s.number, s.fired);
+        return seen;
+    };
+    hud(0, 0, 0, 0);
+    EXPECT_EQ(stagings(), std::vector<Staging>{});
+    log_(500, "SPEED == 1300");
+    EXPECT_EQ(stagings(), (std::vector<Staging>{{500, 1, false}}));
+    op(1000, "ServerWrapper::GenerateShot", {Vector{0, -1900, 200}, Vector{600, -5120, 500}, 1300.0f},
+       Value{Vector{1, -1300, 800}});
+    hud(1800, 0, 0, 1);
+    log_(2500, "SPEED == 1400");
+    EXPECT_EQ(stagings(), (std::vector<Staging>{{500, 1, true}, {2500, 2, false}}));
+    for (int t = 2600; t < 3600; t += 8) log_(t, "SPEED == 1");
+    ASSERT_EQ(log.lastStagings().size(), 2u);
+    EXPECT_EQ(log.lastStagings().back().number, 2) << "nothing counted since: the same shot staged again";
 }
 
 }  // namespace

@@ -85,15 +85,15 @@ public:
     // tells nobody, not even at its unload.
     void abandon();
 
-    // Where each shot of the session's drills began: the frame after the
-    // drill staged the ball and planned the shot (its "SPEED == " line),
-    // with the number the HUD will count it by, and whether it was fired.
+    // Where the last shots began (ShotLog::lastStagings, the last of them
+    // the latest): the frame after the drill staged the ball and planned the
+    // shot, with the number the HUD will count it by, and whether it was fired.
     struct ShotStart {
         std::int64_t frame = 0;
         int number = 0;
         bool fired = false;
     };
-    const std::vector<ShotStart>& shotStarts() const { return shotStarts_; }
+    std::vector<ShotStart> shotStarts() const;
     // How many times the library has been loaded (the first load included).
     std::size_t loads() const { return loads_; }
     // What the last reload that worked loaded: the file, when it was built,
@@ -122,7 +122,6 @@ private:
 
     // ------------------------------------------------ what the journal shows
     void observe(const host::JournalRecord& record);
-    void noteShotStart(const host::JournalRecord& record);
     void echoConsoleLine(const std::string& line);
     TraceSession traceSession();
 
@@ -158,7 +157,6 @@ private:
     std::string loadError_;
     std::size_t loads_ = 0;
     std::string reloadNote_;
-    std::vector<ShotStart> shotStarts_;
     std::unique_ptr<PageScreen> pageScreen_;  // made when the page is first shown after a load
 
     RunResult result_;           // filled in as the session goes

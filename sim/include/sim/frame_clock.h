@@ -15,6 +15,13 @@ public:
     FrameClock(double startMs, int hz) : startMs_(startMs), hz_(hz) {}
 
     double at(std::int64_t frame) const { return startMs_ + static_cast<double>(frame * 1000 / hz_); }
+    // The first frame whose clock reads at least `t` (ms, not before the
+    // start): the frame that shows `t`, when one does, since up to 1000
+    // frames a second each shows a millisecond of its own.
+    std::int64_t frameShowing(double t) const {
+        const auto whole = static_cast<std::int64_t>(t - startMs_);
+        return (whole * hz_ + 999) / 1000;
+    }
     double frameSeconds() const { return 1.0 / hz_; }
     double secondsAt(std::int64_t frame) const { return static_cast<double>(frame) / hz_; }
     double startMs() const { return startMs_; }

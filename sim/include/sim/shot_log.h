@@ -105,8 +105,17 @@ public:
     HudReading hud() const;
     // When the HUD first showed "Drill Completed" in this session.
     const std::optional<double>& completedAt() const { return completedAt_; }
-    // The attempts the latest drawing counted, in the drill under way.
-    int hudAttempts() const { return hud_.attempts; }
+    // Where a shot began: the drill staged the ball and planned the shot
+    // (its speed line, at clock ms `t`), the number its drill's HUD will
+    // count it by, and whether it has been fired. The last two are kept:
+    // the shot in progress and the one before it are all a session goes
+    // back to, and a plugin that logs the line every frame holds no more.
+    struct Staging {
+        double t = 0.0;
+        int number = 0;
+        bool fired = false;
+    };
+    const std::vector<Staging>& lastStagings() const { return stagings_; }
 
 private:
     void readHudText(double t, std::string_view text);
@@ -141,6 +150,7 @@ private:
     std::optional<ShotRecord> inFlight_;
     std::optional<long long> lastSpeedLine_;
     int pendingScore_ = 0;
+    std::vector<Staging> stagings_;  // at most two
 };
 
 }  // namespace sim
